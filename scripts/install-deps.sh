@@ -17,4 +17,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libsqlite3-dev sqlite3 libhidapi-dev libserialport-dev libcurl4-openssl-dev libssl-dev \
   nlohmann-json3-dev libspdlog-dev libfmt-dev libxlsxwriter-dev zlib1g-dev libminizip-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-dejavu-core fontconfig xdg-user-dirs unzip
+  fonts-dejavu-core fontconfig xdg-user-dirs unzip poppler-utils

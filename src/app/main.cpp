@@ -1,10 +1,13 @@
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include "app_main.h"
 
-int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vurnal/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
-    return app.exec();
-}
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VurnalPlugin)
+#ifdef HAVE_VURNAL_GLOBALSPLUGIN
+Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
+#endif
+#ifdef HAVE_VURNAL_WIDGETSPLUGIN
+Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
+#endif
+
+int main(int argc, char* argv[]) { return vurnal::app::app_main(argc, argv); }

@@ -1,0 +1,302 @@
+#include "app_main.h"
+
+#include "app_paths.h"
+#include "common/clock.h"
+#include "common/log.h"
+#include "common/process_values.h"
+#include "company.h"
+#include "file_choices.h"
+#include "lang/language.h"
+#include "platform/documents.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+#include "settings/settings.h"
+#include "stand_ins/workers.h"
+#include "startup_values.h"
+#include "ui_globals.h"
+#include "ui_scale.h"
+#include "window_placement.h"
+#ifdef VURNAL_HAVE_GLOBALS
+#include "globals/shared_globals.h"
+#endif
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace vurnal::app {
+namespace {
+
+constexpr const char* kVersion = "4.1.22";
+constexpr const char* kStartupFailed = "Błąd uruchomienia";
+
+// Ends the process at once: nothing is released, threads die with it.
+[[noreturn]] void end_now(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+[[noreturn]] void fail_startup(const std::string& text) {
+    platform::show_error_box(kStartupFailed, text);
+    end_now(1);
+}
+
+template <class C>
+void send_logged(const Sender<C>& sender, C command, const char* error_format) {
+    if (sender.send(std::move(command))) vurnal::log::get()->error(fmt::runtime(error_format), kChannelClosedText);
+}
+
+// Runs a handler when the window is asked to close.
+class CloseWatcher final : public QObject {
+public:
+    explicit CloseWatcher(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) on_close_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_close_;
+};
+
+void set_process_flags(const Settings& s) {
+    process_values().auto_sync_usb = s.auto_sync_usb;
+    process_values().time_sync_mode = s.time_sync_mode == 1;
+}
+
+// Window placement from the stored settings, before the window is shown.
+void place_window(QQuickWindow& window, const Settings& s, bool& maximize) {
+    maximize = s.window_maximized;
+    if (!maximize && s.window_width != 0 && s.window_height != 0)
+        platform::set_window_client_size(window, s.window_width, s.window_height);
+}
+
+void automatic_backup(const Sender<stand_in::DbCommand>& db) {
+    Settings s = load_settings();
+    const std::string today = local_date_text(process_clock()->now());
+    switch (auto_backup_due(s, today)) {
+    case AutoBackup::None: return;
+    case AutoBackup::EveryStart:
+        send_logged(db, stand_in::DbCommand{stand_in::CreateBackup{kBackupReasonEveryStart}},
+                    "Błąd wysyłania CreateBackup (auto, start): {}");
+        return;
+    case AutoBackup::FirstStartToday:
+        if (db.send(stand_in::DbCommand{stand_in::CreateBackup{kBackupReasonDaily}})) {
+            vurnal::log::get()->error("Błąd wysyłania CreateBackup (auto, raz dziennie): {}", kChannelClosedText);
+            return;
+        }
+        s.last_auto_backup_date = today;
+        if (auto err = save_settings(s))
+            vurnal::log::get()->error("Błąd zapisu daty ostatniej automatycznej kopii zapasowej: {}", *err);
+        return;
+    }
+}
+
+void preset_dates(const UiGlobals& g) {
+    const Date today = utc_date(process_clock()->now());
+    set_global(g.events, "today_year", today.year);
+    set_global(g.events, "today_month", today.month);
+    set_global(g.events, "today_day", today.day);
+    const DateRanges r = date_ranges(load_settings(), today);
+    set_global_date(g.events, "start_date", r.events_from);
+    set_global_date(g.events, "end_date", r.events_to);
+    // The reports page's own range, where the reports global keeps one.
+    if (g.reports && g.reports->metaObject()->indexOfProperty("start_date") >= 0) {
+        set_global_date(g.reports, "start_date", r.reports_from);
+        set_global_date(g.reports, "end_date", r.reports_to);
+    }
+    if (r.report_device_type) set_global(g.events, "device_type_code", *r.report_device_type);
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+
+    // 1. Single instance; the guard lives as long as the process.
+    auto* guard = new platform::SingleInstanceGuard();
+    if (guard->state() == platform::SingleInstanceGuard::State::AlreadyRunning) {
+        platform::show_error_box("Aplikacja już uruchomiona",
+                                 "Rejestrator Czasu Pracy jest już uruchomiony.\n\nNie można otworzyć drugiej "
+                                 "instancji jednocześnie — sprawdź pasek zadań.");
+        end_now(0);
+    }
+
+    // 2.-3. Documents and the application folder.
+    if (!platform::documents_dir())
+        fail_startup("Nie udało się odnaleźć folderu Dokumenty użytkownika.\n\nAplikacja zostanie zamknięta.");
+    const std::string folder = *app_folder();
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec || !std::filesystem::is_directory(folder))
+            fail_startup("Nie udało się utworzyć katalogu aplikacji:\n" + folder + "\n\n" +
+                         (ec ? ec.message() : std::string("Not a directory")) + "\n\nAplikacja zostanie zamknięta.");
+    }
+
+    // 4.-5. Log file and loggers.
+    const std::string log_path = folder + "/vurnal.log";
+    if (std::string err = vurnal::log::init_logging(log_path); !err.empty())
+        fail_startup("Nie udało się utworzyć pliku dziennika:\n" + log_path + "\n\n" + err +
+                     "\n\nAplikacja zostanie zamknięta.");
+    auto log = vurnal::log::get();
+
+    // 6. Main window. The UI globals are built once, before it.
+#ifdef VURNAL_HAVE_GLOBALS
+    vurnal::globals::SharedGlobals shared_globals;
+#endif
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QStringList load_errors;
+    QObject::connect(&engine, &QQmlApplicationEngine::warnings, [&](const QList<QQmlError>& warnings) {
+        for (const auto& w : warnings) load_errors << w.toString();
+    });
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vurnal/Main.qml")));
+    QQuickWindow* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (window == nullptr) {
+        const std::string err = load_errors.isEmpty() ? std::string("Main.qml: no window") : load_errors.join('\n').toStdString();
+        log->error("Nie udało się zainicjalizować interfejsu: {}", err);
+        fail_startup("Nie udało się zainicjalizować interfejsu użytkownika:\n" + err + "\n\nAplikacja zostanie zamknięta.");
+    }
+    const UiHandle ui(window);
+    const UiGlobals g = find_ui_globals(engine);
+
+    // 7. Version text.
+    window->setProperty("app_version", QString::fromLatin1(kVersion));
+
+    // 8. Database worker.
+    auto db = stand_in::start_db_worker(ui);
+
+    // 9. Settings: process flags, reference time, window placement.
+    const Settings first_settings = load_settings();
+    set_process_flags(first_settings);
+    stand_in::ensure_reference_time_worker();
+    bool maximize = false;
+    place_window(*window, first_settings, maximize);
+
+    // 10.-14. Update channel and the device and update workers.
+    auto [update_tx, update_rx] = make_channel<stand_in::UpdateCommand>();
+    auto wifi = stand_in::start_wifi_worker(ui, update_tx);
+    auto lpc = stand_in::start_usb_lpc_worker(ui, update_tx, wifi.wifi_address_map);
+    auto usb = stand_in::start_usb_esp32_worker(ui, update_tx, wifi.wifi_address_map, db.sender);
+    auto update = stand_in::start_update_worker(ui, true, update_tx, std::move(update_rx), usb.sender, wifi.sender);
+    update_tx.reset();
+
+    // 15. Device poll timer.
+    auto device_poll_timer = stand_in::start_idle_timer(1000);
+
+    // 16. Running version for the update global.
+    set_global(g.app_update, "current_version", QString::fromLatin1(kVersion));
+
+    // 17. Desk reader listener.
+    std::thread keyboard_listener = stand_in::start_keyboard_rfid_listener(ui);
+
+    // 18.-19. Fetch state, clock timers, fetch action.
+    auto fetch_state = std::make_shared<bool>(false);
+    auto device_clock_timer = stand_in::start_idle_timer(1000);
+    auto reference_time_timer = stand_in::start_idle_timer(1000);
+    auto fetch_events_action = std::make_shared<std::function<void()>>([] {});
+
+    // 20. Start values.
+    set_global(g.app_update, "update_flag_a", false);
+    set_global(g.events, "event_filter_index", 0);
+
+    // 22. Settings into the settings global and the process-wide values.
+    const Settings s = load_settings();
+    if (g.settings) copy_settings_to_global(*g.settings, s);
+    set_process_flags(s);
+    process_values().date_format = s.date_format;
+    stand_in::ensure_reference_time_worker();
+
+    // 23. Language and contact details.
+    const auto languages = list_languages();
+    const std::optional<std::string> detected =
+        s.language.empty() ? detect_system_language() : std::optional<std::string>();
+    const LanguageChoice choice = choose_language(s.language, detected, languages);
+    if (g.texts) load_language(choice.code, *g.texts);
+    if (g.settings) copy_language_to_global(*g.settings, languages, choice);
+    if (g.contact) apply_company_info(*g.contact, load_company_info());
+
+    // 24. Name order to the database worker.
+    const int32_t name_order = g.settings ? g.settings->property("name_order").toInt() : s.name_order;
+    send_logged(db.sender, stand_in::DbCommand{stand_in::SetNameOrder{name_order}},
+                "Błąd wysyłania SetNameOrder przy starcie: {}");
+
+    // 25. Automatic backup.
+    automatic_backup(db.sender);
+
+    // 26. Today and the date ranges.
+    preset_dates(g);
+
+    // 27. Remaining handlers.
+    log->info("Discover Wi-Fi devices");
+
+    // 28. Close request: remember the window size.
+    auto close_guard = std::make_shared<bool>(false);
+    QPointer<QQuickWindow> weak_window(window);
+    CloseWatcher close_watcher([weak_window, close_guard] {
+        if (weak_window) save_window_size(window_size_of(*weak_window));
+    });
+    window->installEventFilter(&close_watcher);
+
+    // 29. Keep the window on its screen and apply the UI scale.
+    const int32_t start_scale = round_ui_scale(s.ui_scale_percent);
+    QTimer fit_timer;
+    fit_timer.setInterval(250);
+    bool placed = false;
+    QObject::connect(&fit_timer, &QTimer::timeout, window, [weak_window, &placed, &g, start_scale] {
+        if (!weak_window) return;
+        if (!placed) placed = fit_window_to_monitor(*weak_window);
+        const QVariant percent = g.settings ? g.settings->property("ui_scale_percent") : QVariant();
+        apply_ui_scale(*weak_window, percent.isValid() ? percent.toInt() : start_scale);
+    });
+    fit_timer.start();
+
+    // Tests close the window after a while to exercise the exit path.
+    if (const char* ms = std::getenv("VURNAL_TEST_CLOSE_AFTER_MS"))
+        QTimer::singleShot(std::atoi(ms), window, [weak_window] {
+            if (weak_window) weak_window->close();
+        });
+
+    // 30. Event loop.
+    if (maximize) window->showMaximized();
+    else window->show();
+    const int rc = app.exec();
+    window->hide();
+    if (rc != 0) {
+        const std::string err = "exit code " + std::to_string(rc);
+        log->error("UI event loop exited with error: {}", err);
+        platform::show_error_box("Błąd aplikacji",
+                                 "Wystąpił błąd podczas działania aplikacji:\n" + err + "\n\nAplikacja zostanie zamknięta.");
+    }
+
+    // Exit: stop the timers, let every worker go without joining it.
+    fit_timer.stop();
+    reference_time_timer->stop();
+    device_clock_timer->stop();
+    keyboard_listener.detach();
+    device_poll_timer->stop();
+    update.thread.detach();
+    usb.thread.detach();
+    lpc.thread.detach();
+    wifi.thread.detach();
+    db.thread.detach();
+    vurnal::log::shutdown_logging();
+    return 0;
+}
+
+}  // namespace vurnal::app

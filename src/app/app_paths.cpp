@@ -1,0 +1,23 @@
+#include "app_paths.h"
+
+#include "platform/documents.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vurnal::app {
+
+std::optional<std::string> app_folder() {
+    auto docs = platform::documents_dir();
+    if (!docs) return std::nullopt;
+    return *docs + "/" + kAppFolderName;
+}
+
+std::optional<std::string> install_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return exe.parent_path().parent_path().string();
+}
+
+}  // namespace vurnal::app

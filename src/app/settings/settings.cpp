@@ -1,0 +1,120 @@
+#include "settings/settings.h"
+
+#include "app_paths.h"
+#include "common/log.h"
+#include "json/json_value.h"
+#include "lang/language.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace vurnal::app {
+
+std::string default_work_time() { return "8"; }
+std::string default_report_format() { return "xlsx"; }
+
+Settings settings_default_for(const std::optional<std::string>& detected_language) {
+    Settings s;
+    s.language = detected_language.value_or("pl");
+    s.date_format = (s.language == "pl" || s.language == "cs" || s.language == "sk") ? 0 : 1;
+    s.work_time = default_work_time();
+    s.last_report_format = default_report_format();
+    return s;
+}
+
+Settings settings_default() { return settings_default_for(detect_system_language()); }
+
+std::optional<std::string> settings_path() {
+    auto dir = app_folder();
+    if (!dir) return std::nullopt;
+    return *dir + "/settings.json";
+}
+
+Settings load_settings_from(const std::string& path, const std::function<Settings()>& defaults) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return defaults();
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    auto log = vurnal::log::get();
+    if (in.bad()) {
+        log->error("Błąd odczytu settings.json: {}", std::strerror(errno));
+    }
+    if (!json::valid_utf8(text)) {
+        log->error("Błąd odczytu settings.json: {}", "stream did not contain valid UTF-8");
+        text.clear();
+    }
+    auto parsed = parse_settings(text);
+    if (auto* err = std::get_if<std::string>(&parsed)) {
+        log->error("Błąd parsowania settings.json: {}", *err);
+        return defaults();
+    }
+    return std::get<Settings>(parsed);
+}
+
+Settings load_settings() {
+    auto path = settings_path();
+    if (!path) return settings_default();
+    return load_settings_from(*path, [] { return settings_default(); });
+}
+
+std::optional<std::string> save_settings_to(const std::string& path, const Settings& s) {
+    auto text = settings_to_json(s);
+    if (text.index() == 1) return std::get<1>(text);
+    const std::string& bytes = std::get<0>(text);
+
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string(std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string err = std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return err;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        std::string err = std::strerror(errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    if (::close(fd) != 0) {
+        std::string err = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::string err = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> save_settings(const Settings& s) {
+    auto path = settings_path();
+    if (!path) return std::string("Failed to get document directory");
+    return save_settings_to(*path, s);
+}
+
+std::optional<std::string> update_settings(const std::function<void(Settings&)>& change) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    Settings s = load_settings();
+    change(s);
+    return save_settings(s);
+}
+
+}  // namespace vurnal::app

@@ -1,0 +1,79 @@
+#include "stand_ins/workers.h"
+
+#include <mutex>
+
+namespace vurnal::app::stand_in {
+namespace {
+
+template <class C>
+std::thread drain(Receiver<C> receiver) {
+    return std::thread([rx = std::move(receiver)]() mutable {
+        while (rx.recv()) {
+        }
+    });
+}
+
+}  // namespace
+
+const char* command_name(const DbCommand& c) {
+    return std::holds_alternative<SetNameOrder>(c) ? "SetNameOrder" : "CreateBackup";
+}
+
+WorkerHandle<DbCommand> start_db_worker(const UiHandle&) {
+    auto [tx, rx] = make_channel<DbCommand>();
+    return {std::move(tx), drain(std::move(rx))};
+}
+
+WifiWorkerHandle start_wifi_worker(const UiHandle&, Sender<UpdateCommand>) {
+    auto [tx, rx] = make_channel<WifiCommand>();
+    WifiWorkerHandle h;
+    h.sender = std::move(tx);
+    h.wifi_address_map = std::make_shared<WifiAddressMap>();
+    h.wifi_ota_pending = std::make_shared<std::atomic<bool>>(false);
+    h.wifi_popup_open = std::make_shared<std::atomic<bool>>(false);
+    h.thread = drain(std::move(rx));
+    return h;
+}
+
+WorkerHandle<LpcCommand> start_usb_lpc_worker(const UiHandle&, Sender<UpdateCommand>, std::shared_ptr<WifiAddressMap>) {
+    auto [tx, rx] = make_channel<LpcCommand>();
+    return {std::move(tx), drain(std::move(rx))};
+}
+
+WorkerHandle<UsbCommand> start_usb_esp32_worker(const UiHandle&, Sender<UpdateCommand>,
+                                                std::shared_ptr<WifiAddressMap>, Sender<DbCommand>) {
+    auto [tx, rx] = make_channel<UsbCommand>();
+    return {std::move(tx), drain(std::move(rx))};
+}
+
+UpdateWorkerHandle start_update_worker(const UiHandle&, bool check_at_start, Sender<UpdateCommand> sender,
+                                       Receiver<UpdateCommand> receiver, Sender<UsbCommand>, Sender<WifiCommand>) {
+    UpdateWorkerHandle h;
+    h.update_cancel_flag = std::make_shared<std::atomic<bool>>(false);
+    h.thread = drain(std::move(receiver));
+    if (check_at_start) (void)sender.send(UpdateCommand{0});
+    h.sender = std::move(sender);
+    return h;
+}
+
+void ensure_reference_time_worker() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The job channel lives for the whole process; so does its thread.
+        static auto channel = make_channel<int>();
+        drain<int>(std::move(channel.second)).detach();
+    });
+}
+
+std::thread start_keyboard_rfid_listener(const UiHandle&) {
+    return std::thread([] {});
+}
+
+std::unique_ptr<QTimer> start_idle_timer(int interval_ms) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(interval_ms);
+    timer->start();
+    return timer;
+}
+
+}  // namespace vurnal::app::stand_in

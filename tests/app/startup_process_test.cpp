@@ -1,0 +1,156 @@
+// Starts the built program in a temporary home folder, headless.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_app_process";
+        static char* argv[] = {name, nullptr};
+        app_ = new QCoreApplication(argc, argv);
+    }
+
+private:
+    QCoreApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QString program() {
+    const QByteArray build_dir = qgetenv("VURNAL_BUILD_DIR");
+    if (!build_dir.isEmpty()) return QString::fromLocal8Bit(build_dir) + "/zenthrovak_orvinkast";
+    return QStringLiteral(VURNAL_PROGRAM);
+}
+
+// A home folder of its own for each test, with its own lock folder.
+class Home {
+public:
+    Home() {
+        QDir(dir_.path()).mkpath("run");
+        QFile::setPermissions(dir_.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const QString& sub) const { return dir_.path() + "/" + sub; }
+    QString log_path() const { return path("Documents/Zenthrovak/vurnal.log"); }
+    QString log() const {
+        QFile f(log_path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // Starts the program; close_after_ms < 0 leaves it running.
+    std::unique_ptr<QProcess> start(int close_after_ms) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir_.path());
+        env.insert("XDG_CONFIG_HOME", path(".config"));
+        env.insert("XDG_RUNTIME_DIR", path("run"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("VURNAL_TEST_CLOSE_AFTER_MS");
+        if (close_after_ms >= 0) env.insert("VURNAL_TEST_CLOSE_AFTER_MS", QString::number(close_after_ms));
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir_.path());
+        p->start(program(), {});
+        EXPECT_TRUE(p->waitForStarted(10000)) << program().toStdString();
+        return p;
+    }
+
+    // Waits until the running program has written the line.
+    bool wait_for_log(const QString& line, int timeout_ms = 30000) const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeout_ms) {
+            if (log().contains(line)) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST(StartupProcess, FirstStartCreatesTheFolderLogAndSettingsThenExitsCleanly) {
+    Home home;
+    QDir().mkpath(home.path("Documents/Zenthrovak"));
+    {
+        QFile old(home.log_path());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous run\n");
+    }
+    auto p = home.start(500);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+
+    const QString log = home.log();
+    EXPECT_FALSE(log.contains("previous run")) << "the log holds only the current run";
+    EXPECT_TRUE(log.contains("[INFO] Discover Wi-Fi devices")) << log.toStdString();
+    QFile settings(home.path("Documents/Zenthrovak/settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "the window's close stores its size";
+    const QByteArray json = settings.readAll();
+    EXPECT_TRUE(json.startsWith("{\"ui_scale_percent\":100,")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"window_maximized\":false")) << json.toStdString();
+}
+
+TEST(StartupProcess, SecondInstanceExitsAndLeavesTheFirstAndItsLogAlone) {
+    Home home;
+    auto first = home.start(-1);
+    ASSERT_TRUE(home.wait_for_log("Discover Wi-Fi devices")) << first->readAllStandardError().toStdString();
+    const QString log_before = home.log();
+
+    auto second = home.start(-1);
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString err = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_TRUE(err.contains("Aplikacja już uruchomiona")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Rejestrator Czasu Pracy jest już uruchomiony.")) << err.toStdString();
+    EXPECT_EQ(home.log(), log_before);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A first instance that dies without cleaning up never blocks the next start.
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    auto third = home.start(300);
+    ASSERT_TRUE(third->waitForFinished(60000));
+    EXPECT_EQ(third->exitCode(), 0) << third->readAllStandardError().toStdString();
+    EXPECT_TRUE(home.log().contains("Discover Wi-Fi devices"));
+}
+
+TEST(StartupProcess, FolderThatCannotBeCreatedEndsWithTheStartupBoxAndCodeOne) {
+    Home home;
+    {
+        QFile blocker(home.path("Documents"));  // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    auto p = home.start(500);
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 1);
+    const QString err = QString::fromUtf8(p->readAllStandardError());
+    EXPECT_TRUE(err.contains("Błąd uruchomienia")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Nie udało się utworzyć katalogu aplikacji:\n" + home.path("Documents/Zenthrovak")))
+        << err.toStdString();
+}
+
+TEST(StartupProcess, LogFileThatCannotBeCreatedEndsWithTheStartupBoxAndCodeOne) {
+    Home home;
+    QDir().mkpath(home.log_path());  // a folder where the log file should be
+    auto p = home.start(500);
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 1);
+    const QString err = QString::fromUtf8(p->readAllStandardError());
+    EXPECT_TRUE(err.contains("Błąd uruchomienia\nNie udało się utworzyć pliku dziennika:\n" + home.log_path()))
+        << err.toStdString();
+}

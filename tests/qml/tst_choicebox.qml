@@ -1,0 +1,135 @@
+import QtQuick
+import QtTest
+import Vurnal.Widgets
+
+Item {
+    id: scene
+    width: 600
+    height: 600
+
+    Component {
+        id: box_component
+        ChoiceBox {
+            x: 20
+            y: 20
+            width: 200
+            height: 32
+            model: ["Czasu Pracy", "Systemowe", "Wszystkie"]
+        }
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "ChoiceBox"
+        when: windowShown
+
+        function create(props) {
+            const box = createTemporaryObject(box_component, scene, props)
+            verify(box)
+            return box
+        }
+        function spy(target) {
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: "selected" })
+        }
+
+        function test_value_follows_index() {
+            const box = create({ current_index: 2 })
+            compare(box.current_value, "Wszystkie")
+            box.current_index = 0
+            compare(box.current_value, "Czasu Pracy")
+            box.current_index = 7
+            compare(box.current_value, "")
+            box.current_index = 1
+            box.model = ["Przerwa", "Stop"]
+            compare(box.current_value, "Stop")
+        }
+
+        function test_keys_on_the_closed_box() {
+            const box = create({ current_index: 0 })
+            const selected = spy(box)
+            box.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 1)
+            compare(selected.count, 1)
+            compare(selected.signalArguments[0][0], "Systemowe")
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            // Up on the first entry still reports the pick.
+            compare(box.current_index, 0)
+            compare(selected.count, 3)
+            compare(selected.signalArguments[2][0], "Czasu Pracy")
+            verify(!box.expanded)
+            keyClick(Qt.Key_Return)
+            tryCompare(box, "expanded", true)
+        }
+
+        function test_keys_in_the_open_list() {
+            const box = create({ current_index: 1 })
+            const selected = spy(box)
+            box.open_list()
+            tryCompare(box.popup, "opened", true)
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 2)
+            compare(selected.count, 1)
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 2)
+            compare(selected.count, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(box, "expanded", false)
+            verify(box.activeFocus)
+        }
+
+        function test_click_opens_and_row_click_picks() {
+            const box = create({ current_index: 0 })
+            const selected = spy(box)
+            mouseClick(box)
+            tryCompare(box.popup, "opened", true)
+            verify(box.expanded)
+            const list = box.list_view
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            mouseClick(list.itemAtIndex(2))
+            compare(box.current_index, 2)
+            compare(box.current_value, "Wszystkie")
+            compare(selected.count, 1)
+            compare(selected.signalArguments[0][0], "Wszystkie")
+            tryCompare(box, "expanded", false)
+        }
+
+        function test_list_shows_at_most_six_rows() {
+            const years = []
+            for (let y = 2000; y < 2100; ++y) years.push(String(y))
+            const box = create({ model: years, current_index: 50 })
+            box.open_list()
+            tryCompare(box.popup, "opened", true)
+            compare(box.list_view.height, 6 * box.row_height)
+            // The current entry is scrolled into view.
+            const list = box.list_view
+            verify(list.contentY <= 50 * box.row_height)
+            verify(list.contentY + list.height >= 51 * box.row_height)
+        }
+
+        function test_disabled_box_ignores_the_user() {
+            const box = create({ current_index: 1, enabled: false })
+            const selected = spy(box)
+            mouseClick(box)
+            wait(30)
+            verify(!box.expanded)
+            box.pick(2)
+            compare(box.current_index, 1)
+            compare(selected.count, 0)
+        }
+
+        function test_accessibility() {
+            const box = create({ current_index: 1 })
+            compare(box.Accessible.role, Accessible.ComboBox)
+            compare(box.Accessible.name, "Systemowe")
+            box.Accessible.pressAction()
+            tryCompare(box, "expanded", true)
+            box.close_list()
+            tryCompare(box, "expanded", false)
+        }
+    }
+}

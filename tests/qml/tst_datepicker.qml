@@ -1,0 +1,224 @@
+import QtQuick
+import QtTest
+import Vurnal.Widgets
+
+Item {
+    id: scene
+    width: 600
+    height: 800
+
+    Component {
+        id: picker_component
+        DatePicker { width: 420; height: 700 }
+    }
+    Component {
+        id: popup_component
+        DatePickerPopup {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "DateMath"
+
+        function test_days_in_month_data() {
+            return [
+                { tag: "February of a year divisible by 400", month: 2, year: 2000, days: 29 },
+                { tag: "February of a leap year", month: 2, year: 2024, days: 29 },
+                { tag: "February of a common year", month: 2, year: 2023, days: 28 },
+                { tag: "February of a century year", month: 2, year: 2100, days: 28 },
+                { tag: "thirty-day month", month: 11, year: 2025, days: 30 },
+                { tag: "thirty-one-day month", month: 12, year: 2025, days: 31 },
+            ]
+        }
+        function test_days_in_month(data) {
+            compare(DateMath.days_in_month(data.month, data.year), data.days)
+        }
+
+        function test_first_weekday_data() {
+            return [
+                { tag: "1 January 2001 is a Monday", month: 1, year: 2001, column: 0 },
+                { tag: "1 February 2026 is a Sunday", month: 2, year: 2026, column: 6 },
+                { tag: "1 March 2024 is a Friday", month: 3, year: 2024, column: 4 },
+                { tag: "1 March 2026 is a Sunday", month: 3, year: 2026, column: 6 },
+            ]
+        }
+        function test_first_weekday(data) {
+            compare(DateMath.first_weekday(data.month, data.year), data.column)
+        }
+
+        function test_first_weekday_and_length_of_every_month_of_the_year_list() {
+            for (let y = 2000; y <= 2099; ++y) {
+                for (let m = 1; m <= 12; ++m) {
+                    const expected = (new Date(y, m - 1, 1).getDay() + 6) % 7
+                    compare(DateMath.first_weekday(m, y), expected, "first weekday " + m + "/" + y)
+                    compare(DateMath.days_in_month(m, y), new Date(y, m, 0).getDate(), "length " + m + "/" + y)
+                }
+            }
+        }
+
+        function test_format_date_data() {
+            return [
+                { tag: "day first", format: 0, text: "05.03.2025" },
+                { tag: "year first", format: 1, text: "2025.03.05" },
+                { tag: "month first", format: 2, text: "03.05.2025" },
+                { tag: "unknown format gives day first", format: 7, text: "05.03.2025" },
+            ]
+        }
+        function test_format_date(data) {
+            compare(DateMath.format_date(5, 3, 2025, data.format), data.text)
+            compare(DateMath.format_date(12, 11, 2025, 0), "12.11.2025")
+        }
+
+        function test_year_choices() {
+            const years = DateMath.year_choices()
+            compare(years.length, 100)
+            compare(years[0], "2000")
+            compare(years[20], "2020")
+            compare(years[99], "2099")
+        }
+    }
+
+    TestCase {
+        name: "DatePicker"
+        when: windowShown
+
+        function create(day, month, year) {
+            const picker = createTemporaryObject(picker_component, scene, { day: day, month: month, year: year })
+            verify(picker)
+            return picker
+        }
+        function spy(target, signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: signal_name })
+        }
+        function cell_of_day(picker, day) {
+            for (let i = 0; i < 42; ++i) {
+                const cell = picker.day_cells.itemAt(i)
+                if (cell.day_number === day) return cell
+            }
+            return null
+        }
+
+        function test_grid_places_days_without_neighbouring_months() {
+            const picker = create(5, 3, 2026)
+            compare(picker.first_weekday, 6)
+            for (let i = 0; i < 6; ++i) compare(picker.day_cells.itemAt(i).day_number, 0)
+            compare(picker.cell_at(0, 6).day_number, 1)
+            compare(picker.cell_at(5, 1).day_number, 31)
+            compare(picker.cell_at(5, 2).day_number, 0)
+            compare(picker.cell_at(5, 2).label.text, "")
+            verify(cell_of_day(picker, 5).is_picked)
+            compare(picker.preview_text, "05.03.2026")
+        }
+
+        function test_accessible_roles_and_labels() {
+            const picker = create(5, 3, 2026)
+            compare(picker.year_choice.Accessible.role, Accessible.ComboBox)
+            compare(picker.year_choice.Accessible.name, "2026")
+            compare(picker.month_choice.Accessible.role, Accessible.ComboBox)
+            compare(picker.month_choice.Accessible.name, "Marzec")
+            const label = picker.cell_at(0, 6).label
+            compare(label.Accessible.role, Accessible.StaticText)
+            compare(label.Accessible.name, "1")
+            compare(picker.cell_at(0, 0).label.Accessible.name, "")
+        }
+
+        function test_month_choice_cuts_day_to_month_length() {
+            const picker = create(31, 1, 2024)
+            picker.month_choice.pick(1)
+            compare([picker.picked_day, picker.picked_month, picker.picked_year], [29, 2, 2024])
+            compare(picker.month_choice.current_index, 1)
+            picker.month_choice.pick(0)
+            compare([picker.picked_day, picker.picked_month, picker.picked_year], [29, 1, 2024])
+            compare(picker.month_choice.current_value, "Styczeń")
+        }
+
+        function test_year_choice_keeps_day_and_month() {
+            const picker = create(15, 3, 2025)
+            picker.year_choice.pick(30)
+            compare([picker.picked_day, picker.picked_month, picker.picked_year], [15, 3, 2030])
+            compare(picker.year_choice.current_value, "2030")
+
+            const leap = create(29, 2, 2024)
+            leap.year_choice.pick(25)
+            compare([leap.picked_day, leap.picked_month, leap.picked_year], [28, 2, 2025])
+        }
+
+        function test_month_change_moves_picked_date_into_shown_month() {
+            const picker = create(10, 6, 2025)
+            picker.choose_month(7)
+            compare(picker.shown_month, 8)
+            compare([picker.picked_day, picker.picked_month], [10, 8])
+            verify(cell_of_day(picker, 10).is_picked)
+        }
+
+        function test_clicking_cells() {
+            const picker = create(1, 4, 2025)
+            const target = cell_of_day(picker, 18)
+            mouseClick(target)
+            compare(picker.picked_day, 18)
+            verify(target.is_picked)
+            verify(!cell_of_day(picker, 1).is_picked)
+
+            const empty = picker.day_cells.itemAt(0)
+            compare(empty.day_number, 0)
+            mouseMove(empty)
+            verify(!empty.hovered)
+            mouseClick(empty)
+            compare(picker.picked_day, 18)
+        }
+
+        function test_keys() {
+            const picker = create(7, 9, 2025)
+            const chosen = spy(picker, "date_chosen")
+            const dismissed = spy(picker, "dismissed")
+            picker.forceActiveFocus()
+
+            keyClick(Qt.Key_Escape)
+            compare(dismissed.count, 1)
+            compare(chosen.count, 0)
+
+            keyClick(Qt.Key_Return)
+            compare(chosen.count, 1)
+            compare(chosen.signalArguments[0][0], 7)
+            compare(chosen.signalArguments[0][1], 9)
+            compare(chosen.signalArguments[0][2], 2025)
+
+            // Without a cancel text Escape stores the picked date like the choose button.
+            picker.cancel_text = ""
+            verify(!picker.has_cancel)
+            picker.pick_day(20)
+            keyClick(Qt.Key_Escape)
+            compare(dismissed.count, 1)
+            compare(chosen.count, 2)
+            compare(chosen.signalArguments[1][0], 20)
+        }
+
+        function test_follows_host_date_until_it_edits_its_copy() {
+            const picker = create(3, 5, 2025)
+            picker.day = 4
+            compare(picker.picked_day, 4)
+            picker.pick_day(9)
+            picker.day = 11
+            compare(picker.picked_day, 9)
+        }
+
+        function test_popup_hands_back_the_date() {
+            const popup = createTemporaryObject(popup_component, scene, { day: 2, month: 12, year: 2030 })
+            const chosen = spy(popup, "date_chosen")
+            const dismissed = spy(popup, "dismissed")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            popup.picker.pick_day(24)
+            keyClick(Qt.Key_Escape)
+            compare(dismissed.count, 1)
+            keyClick(Qt.Key_Return)
+            compare(chosen.count, 1)
+            compare(chosen.signalArguments[0][0], 24)
+            compare(chosen.signalArguments[0][1], 12)
+            compare(chosen.signalArguments[0][2], 2030)
+        }
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls as QC
+
+// Drop-down choice of one text from a list.
+Item {
+    id: root
+
+    // List of texts (a JS array or a string list).
+    property var model: []
+    property int current_index: 0
+    // Text shown in the closed box; follows the current index.
+    property string current_value: ""
+    readonly property bool expanded: list_popup.visible
+    readonly property bool has_focus: activeFocus
+    readonly property int count: model ? model.length : 0
+    property real min_width: 160
+    property int visible_rows: 6
+    readonly property real row_height: 30
+
+    readonly property bool hovered: enabled && touch.containsMouse
+    readonly property bool pressed: enabled && touch.pressed
+    // 1 disabled, 2 pressed, 3 hovered, 0 normal.
+    readonly property int visual_state: !enabled ? 1 : pressed ? 2 : hovered ? 3 : 0
+    readonly property alias popup: list_popup
+    readonly property alias list_view: rows
+
+    // Raised after the user picked an entry, with current_index already set.
+    signal selected(string value)
+
+    function entry_text(i) {
+        return (i >= 0 && i < count) ? String(model[i]) : ""
+    }
+    function refresh_value() {
+        const value = entry_text(current_index)
+        if (current_value !== value) current_value = value
+    }
+    function pick(i) {
+        if (!enabled || count === 0) return
+        current_index = Math.max(0, Math.min(count - 1, i))
+        refresh_value()
+        selected(current_value)
+    }
+    function open_list() {
+        if (!enabled) return
+        if (list_popup.visible) list_popup.close()
+        list_popup.open()
+    }
+    function close_list() {
+        list_popup.close()
+    }
+    // Closes the list after a choice or a key, handing the focus back to the box.
+    function close_list_to_box() {
+        list_popup.close()
+        if (enabled) forceActiveFocus()
+    }
+
+    onCurrent_indexChanged: refresh_value()
+    onModelChanged: refresh_value()
+    Component.onCompleted: refresh_value()
+
+    implicitWidth: Math.max(min_width, value_text.implicitWidth + 12 + 32)
+    implicitHeight: 32
+    Layout.minimumWidth: min_width
+    Layout.minimumHeight: 32
+
+    activeFocusOnTab: enabled
+    onEnabledChanged: if (!enabled) { close_list(); if (activeFocus) focus = false }
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: current_value
+    Accessible.focusable: enabled
+    Accessible.onPressAction: root.open_list()
+
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Up: root.pick(root.current_index - 1); break
+        case Qt.Key_Down: root.pick(root.current_index + 1); break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: root.open_list(); break
+        default: event.accepted = false; return
+        }
+        event.accepted = true
+    }
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: 4
+        color: {
+            const c = WidgetTheme.rgba, d = WidgetTheme.dark
+            switch (root.visual_state) {
+            case 1: return d ? c(255, 255, 255, 10) : c(249, 249, 249, 77)
+            case 2: return d ? c(255, 255, 255, 8) : c(249, 249, 249, 77)
+            case 3: return d ? c(255, 255, 255, 20) : c(249, 249, 249, 128)
+            default: return d ? c(255, 255, 255, 15) : c(255, 255, 255, 179)
+            }
+        }
+        Behavior on color { ColorAnimation { duration: DialogLayout.anim_slow } }
+    }
+
+    GradientBorder {
+        anchors.fill: parent
+        radius: 4
+        stop1_color: WidgetTheme.dark ? WidgetTheme.rgba(255, 255, 255, 23) : WidgetTheme.rgba(0, 0, 0, 15)
+        stop1_position: WidgetTheme.dark ? 0 : 0.9058
+        stop2_color: WidgetTheme.dark ? WidgetTheme.rgba(0, 0, 0, 18) : WidgetTheme.rgba(0, 0, 0, 41)
+        stop2_position: WidgetTheme.dark ? 0.0833 : 1.0
+    }
+
+    Text {
+        id: value_text
+        x: 12
+        width: Math.max(0, root.width - 12 - 32)
+        height: root.height
+        text: root.current_value
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        font.pixelSize: WidgetTheme.default_font_size * 1.0766
+        color: {
+            const c = WidgetTheme.rgba, d = WidgetTheme.dark
+            if (!root.enabled) return d ? c(255, 255, 255, 94) : c(0, 0, 0, 94)
+            if (root.pressed) return d ? c(255, 255, 255, 201) : c(0, 0, 0, 153)
+            return d ? c(255, 255, 255, 255) : c(0, 0, 0, 230)
+        }
+        Behavior on color { ColorAnimation { duration: DialogLayout.anim_slow } }
+    }
+
+    ArrowIcon {
+        direction: "down"
+        width: 10
+        x: root.width - 12 - width
+        anchors.verticalCenter: parent.verticalCenter
+        color: value_text.color
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: root.enabled
+        hoverEnabled: true
+        onClicked: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.open_list()
+        }
+        onWheel: (wheel) => {
+            if (!root.activeFocus && !root.expanded) { wheel.accepted = false; return }
+            const d = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.pixelDelta.y
+            if (d === 0) { wheel.accepted = false; return }
+            root.pick(root.current_index + (d > 0 ? -1 : 1))
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.has_focus && root.enabled
+        sourceComponent: FocusBorder { radius: 3 }
+    }
+
+    QC.Popup {
+        id: list_popup
+        y: root.height + 2
+        width: root.width
+        padding: 4
+        margins: 4
+        focus: true
+        closePolicy: QC.Popup.CloseOnEscape | QC.Popup.CloseOnPressOutsideParent
+        onOpened: {
+            rows.currentIndex = root.current_index
+            rows.positionViewAtIndex(Math.max(0, root.current_index), ListView.Contain)
+            rows.forceActiveFocus()
+        }
+
+        background: Rectangle {
+            radius: 7
+            color: WidgetTheme.dark ? "#2C2C2C" : "#F9F9F9"
+            border.width: 1
+            border.color: WidgetTheme.dark ? WidgetTheme.rgba(0, 0, 0, 51) : WidgetTheme.rgba(0, 0, 0, 15)
+        }
+
+        contentItem: ListView {
+            id: rows
+            implicitWidth: root.width - 8
+            implicitHeight: Math.min(root.count, root.visible_rows) * root.row_height
+            clip: true
+            model: list_popup.visible ? root.count : 0
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+
+            Keys.onPressed: (event) => {
+                switch (event.key) {
+                case Qt.Key_Up: root.pick(root.current_index - 1); break
+                case Qt.Key_Down: root.pick(root.current_index + 1); break
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                case Qt.Key_Escape: root.close_list_to_box(); break
+                default: event.accepted = false; return
+                }
+                rows.positionViewAtIndex(root.current_index, ListView.Contain)
+                event.accepted = true
+            }
+
+            delegate: ChoiceBoxRow {
+                required property int index
+                width: rows.width
+                height: root.row_height
+                text: root.entry_text(index)
+                current: index === root.current_index
+                onChosen: {
+                    root.pick(index)
+                    root.close_list_to_box()
+                }
+            }
+        }
+    }
+}
