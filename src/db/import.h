@@ -1,0 +1,19 @@
+#pragma once
+// Database import: validation of the file, archive of the live database,
+// copy through the online backup interface and roll-back from the archive.
+#include <filesystem>
+#include <string>
+
+#include "db/sqlite.h"
+
+namespace vurnal::db {
+
+// Open read-only and untrusted, inside a read transaction, validated.
+Result<Db> open_import_db(const std::string& path);
+Status validate_import_db(Db& db);
+// Archive folder with vurnal.db and pracownicy.csv; the archived database's path.
+Result<std::filesystem::path> prepare_db_import(Db& live, const std::filesystem::path& backups,
+                                                const std::string& stamp);
+Status restore_archive(const std::filesystem::path& archive, Db& live);
+
+}  // namespace vurnal::db

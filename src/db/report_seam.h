@@ -1,0 +1,39 @@
+#pragma once
+// What the database worker needs of the report engine. The engine works on
+// event lists only; the worker reads the events and resolves the worker.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/commands.h"
+#include "db/records.h"
+#include "db/sqlite.h"
+
+namespace vurnal::db {
+
+// The engine's day rows of one report, opaque to the database side.
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+};
+using ReportRowsPtr = std::shared_ptr<const ReportRows>;
+using WorkerReports = std::vector<std::pair<std::string, ReportRowsPtr>>;
+
+class ReportEngine {
+public:
+    virtual ~ReportEngine() = default;
+    // Day rows of one worker from all events (newest first).
+    virtual Result<ReportRowsPtr> day_rows(const std::vector<Event>& events, int64_t worker_id,
+                                           const std::string& worker_name, const ReportOptions& options,
+                                           int32_t name_order) = 0;
+    // Rows of several workers as one list, in the given order.
+    virtual ReportRowsPtr join(const WorkerReports& reports) = 0;
+    // Summary (report_kind != 1) or detailed report file; the error text on failure.
+    virtual Status write_report(const std::string& worker, const ReportRows& rows,
+                                const ReportOptions& options, const ReportFileOptions& file) = 0;
+    virtual Status write_combined_xlsx(const WorkerReports& reports, const ReportOptions& options,
+                                       const ReportFileOptions& file) = 0;
+};
+
+}  // namespace vurnal::db

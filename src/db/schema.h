@@ -1,0 +1,49 @@
+#pragma once
+// The database file, the connection, the canonical schema and the start-up
+// repairs of databases written by earlier versions.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "db/sqlite.h"
+
+namespace vurnal::db {
+
+// Where the worker finds its files; the application passes the Documents folder.
+struct DbConfig {
+    std::optional<std::filesystem::path> documents_dir;
+    std::shared_ptr<const Clock> clock;
+};
+
+// workers, cards, events, devices
+std::array<std::string, 4> schema_statements();
+std::filesystem::path db_path(const std::filesystem::path& documents);
+std::filesystem::path backups_dir(const std::filesystem::path& documents);
+
+// Opens read-write (creating it) and switches foreign keys on.
+Result<Db> open_db(const std::string& path);
+// Opens vurnal.db and brings it up to date; errors: "Failed to get document
+// directory", "Failed to open database: {}".
+Result<Db> init_db_schema(const DbConfig& config);
+// The same steps on an explicit path.
+Result<Db> init_db_schema_at(const std::string& path);
+
+std::string normalize_schema_sql(std::string_view sql);
+void ensure_table_schema(Db& db);
+void rebuild_table_schema(Db& db, const std::string& table, const std::string& canonical,
+                          const std::vector<std::string>& expected);
+bool repair_cards_old_refs(Db& db);
+// Keeps the smallest id of each group of equal recorder events, moving
+// corrections and deletions of the removed rows onto the kept one.
+void remove_duplicate_events(Db& db);
+
+// Debug line of the import's copy: "Progress: {pagecount} {remaining} ".
+void log_backup_progress(int32_t remaining, int32_t pagecount);
+// Replaces the live database's content with the file's (online backup).
+Status restore_db_from_file(const std::string& file_path, Db& db);
+
+}  // namespace vurnal::db

@@ -1,0 +1,287 @@
+#include "db/state.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+#include "db/text.h"
+
+namespace vurnal::db {
+
+namespace {
+auto logger() { return vurnal::log::get("db"); }
+}
+
+void migrate_wifi_variant_model_numbers(Db& db) {
+    for (auto [from, to] : {std::pair{564, 562}, std::pair{565, 563}}) {
+        auto st = db.prepare("UPDATE devices SET model_number = ?2 WHERE model_number = ?1");
+        Status e = st ? std::nullopt : Status(st.error());
+        if (!e) {
+            st->bind(1, from).bind(2, to);
+            e = st->run();
+        }
+        if (e) {
+            logger()->error("Błąd migracji model_number {} -> {}: {}", from, to, *e);
+        } else if (db.changes() > 0) {
+            logger()->info("DB: migrate_wifi_variant_model_numbers: {} urządzeń {} -> {}", db.changes(), from, to);
+        }
+    }
+}
+
+Status repair_october_dates(Db& db) {
+    if (auto e = db.exec("BEGIN DEFERRED")) return e;
+    auto fail = [&](std::string e) -> Status {
+        db.rollback_if_open();
+        return e;
+    };
+    auto sel = db.prepare("SELECT id, occurred_at FROM events WHERE occurred_at GLOB '[0-9][0-9][0-9][0-9]-010-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'");
+    if (!sel) return fail(sel.error());
+    std::vector<std::pair<int64_t, std::string>> cands;
+    int rc;
+    while ((rc = sel->step()) == SQLITE_ROW) cands.emplace_back(sel->i64(0), sel->text(1));
+    if (rc != SQLITE_DONE) return fail(sel->errmsg());
+    sel = Result<Stmt>::fail("");
+    int64_t count = 0;
+    for (const auto& [id, text] : cands) {
+        auto fixed = normalize_october_date(text);
+        if (!fixed) continue;
+        auto up = db.prepare("UPDATE events SET occurred_at = ?1 WHERE id = ?2 AND occurred_at = ?3");
+        if (!up) return fail(up.error());
+        up->bind(1, *fixed).bind(2, id).bind(3, text);
+        int r = up->step();
+        if (r == SQLITE_DONE) {
+            count += db.changes();
+            continue;
+        }
+        std::string err = up->errmsg();
+        if (db.extended_errcode() != SQLITE_CONSTRAINT_UNIQUE || !db.in_transaction()) return fail(err);
+        up = Result<Stmt>::fail("");
+        auto col = db.prepare(
+            "SELECT b.id, (a.worker_id IS b.worker_id AND a.device_id IS b.device_id AND a.event_source IS b.event_source AND a.based_on_event_id IS b.based_on_event_id AND (a.based_on_event_id IS NULL OR (a.based_on_event_id != a.id AND a.based_on_event_id != b.id))) FROM events a JOIN events b ON b.id != a.id AND b.card_id IS a.card_id AND b.event_type = a.event_type AND b.event_marker IS a.event_marker WHERE a.id = ?1 AND b.occurred_at = ?2");
+        if (!col) return fail(col.error());
+        col->bind(1, id).bind(2, *fixed);
+        std::vector<std::pair<int64_t, bool>> hits;
+        while ((rc = col->step()) == SQLITE_ROW) hits.emplace_back(col->i64(0), col->i64(1) != 0);
+        if (rc != SQLITE_DONE) return fail(col->errmsg());
+        if (hits.empty()) return fail("Nieznana kolizja UNIQUE przy naprawie daty zdarzenia id=" + std::to_string(id));
+        if (hits.size() == 1 && hits[0].second) {
+            int64_t other = hits[0].first;
+            auto rp = db.prepare("UPDATE events SET based_on_event_id = ?1 WHERE based_on_event_id = ?2");
+            if (!rp) return fail(rp.error());
+            rp->bind(1, other).bind(2, id);
+            if (auto e = rp->run()) return fail(*e);
+            auto del = db.prepare("DELETE FROM events WHERE id = ?1");
+            if (!del) return fail(del.error());
+            del->bind(1, id);
+            if (auto e = del->run()) return fail(*e);
+            count += db.changes();
+            logger()->info("Scalono identyczny duplikat październikowy id={} z id={}", id, other);
+        } else {
+            logger()->warn("Kolizja daty październikowej id={}: zachowano rekordy o różnych metadanych; odczyt użyje {}", id, *fixed);
+        }
+    }
+    if (auto e = db.exec("COMMIT")) return fail(*e);
+    if (count > 0) logger()->info("Naprawiono {} historycznych dat październikowych (010 -> 10) w bazie", count);
+    return std::nullopt;
+}
+
+Result<std::vector<Event>> load_events(Db& db, size_t expected_events) {
+    using R = Result<std::vector<Event>>;
+    if (auto e = repair_october_dates(db)) return R::fail(*e);
+    auto st = db.prepare(
+        "SELECT e.id, e.card_id, c.worker_id, e.occurred_at, e.event_type, e.event_marker, e.event_source, w.first_name, "
+        "w.last_name, c.token, d.model_number, d.alias, d.mac, d.connection FROM events e LEFT JOIN cards c ON e.card_id = "
+        "c.id LEFT JOIN workers w ON c.worker_id = w.id LEFT JOIN devices d ON e.device_id = d.id ORDER BY occurred_at DESC");
+    if (!st) return R::fail(st.error());
+    std::vector<Event> out;
+    out.reserve(expected_events + expected_events / 8 + 16);
+    bool repaired = false;
+    int warned = 0;
+    int rc;
+    auto& s = *st;
+    auto txt = [&](int c) {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
+        return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s.get(), c))) : std::string_view();
+    };
+    while ((rc = s.step()) == SQLITE_ROW) {
+        if (s.type(0) != SQLITE_INTEGER || s.type(3) != SQLITE_TEXT || s.type(4) != SQLITE_TEXT)
+            return R::fail("Błąd odczytu kolumny zdarzenia");
+        Event& e = out.emplace_back();
+        e.id = s.i64(0);
+        e.tagID = s.opt_i64(1);
+        e.workerID = s.opt_i64(2);
+        e.dateTime.assign(txt(3));
+        if (e.dateTime.size() == 21) {
+            if (auto f = normalize_october_date(e.dateTime)) {
+                e.dateTime = std::move(*f);
+                repaired = true;
+            }
+        }
+        e.eventType.assign(txt(4));
+        e.eventMarker.assign(txt(5));
+        if (s.type(6) != SQLITE_NULL) e.eventSource.assign(txt(6));
+        if (s.type(7) == SQLITE_TEXT && s.type(8) == SQLITE_TEXT) {
+            auto first = txt(7), last = txt(8);
+            e.temp_workerName.reserve(first.size() + last.size() + 1);
+            e.temp_workerName.append(first).append(1, ' ').append(last);
+        }
+        e.temp_tag.assign(txt(9));
+        e.temp_device_model = s.type(10) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(10)) : -1;
+        e.temp_device_alias.assign(txt(11));
+        if (e.temp_device_alias.empty()) e.temp_device_alias.assign(txt(12));
+        e.temp_device_connection = s.type(13) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(13)) : 0;
+        if (e.eventType != "Date" && e.eventType != "PowerON" && e.eventMarker.empty() && warned <= 50) {
+            if (warned < 50)
+                logger()->warn("Nieprawidłowe zdarzenie w bazie (id={}, typ={}, data={}) — brak oznaczenia, zachowuję w bazie; pomijane w raportach",
+                               e.id, e.eventType, e.dateTime);
+            if (++warned == 50) {
+                logger()->warn("Więcej niż {} nieprawidłowych zdarzeń w bazie — kolejne nie będą już zgłaszane na terminalu", 50);
+                warned = 51;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) return R::fail(s.errmsg());
+    if (repaired)
+        std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.dateTime > b.dateTime; });
+    return out;
+}
+
+size_t drop_inconsistent_events(std::vector<Event>& events) {
+    // remove_if keeps the order of the kept events and needs no buffer
+    auto it = std::remove_if(events.begin(), events.end(), [](const Event& e) { return !is_event_consistent(e); });
+    size_t n = static_cast<size_t>(events.end() - it);
+    events.erase(it, events.end());
+    return n;
+}
+
+Result<DbState> load_db_state(Db& db, size_t expected_events) {
+    using R = Result<DbState>;
+    auto state = load_workers_and_tags(db);
+    if (!state) return state;
+    auto events = load_events(db, expected_events);
+    if (!events) return R::fail(events.error());
+    state->events = std::move(*events);
+    size_t before = state->events.size();
+    if (size_t n = drop_inconsistent_events(state->events))
+        logger()->info("DB: cleanup_inconsistent_events checked {} events, removed {}", before, n);
+    return state;
+}
+
+Result<DbState> load_workers_and_tags(Db& db) {
+    using R = Result<DbState>;
+    migrate_wifi_variant_model_numbers(db);
+    DbState state;
+    {
+        auto st = db.prepare("SELECT w.id, w.first_name, w.last_name, w.position, w.department, c.token FROM workers w LEFT JOIN cards c ON w.id = c.worker_id");
+        if (!st) return R::fail(st.error());
+        std::unordered_map<int64_t, size_t> index;
+        int rc;
+        while ((rc = st->step()) == SQLITE_ROW) {
+            int64_t id = st->i64(0);
+            auto tok = st->opt_text(5);
+            auto [it, fresh] = index.try_emplace(id, state.workers.size());
+            if (fresh) {
+                Worker w;
+                w.id = id;
+                w.firstName = st->text(1);
+                w.lastName = st->text(2);
+                w.position = st->text(3);
+                w.department = st->text(4);
+                if (tok) w.temp_tags.push_back(std::move(*tok));
+                state.workers.push_back(std::move(w));
+            } else if (tok) {
+                auto& tags = state.workers[it->second].temp_tags;
+                if (std::find(tags.begin(), tags.end(), *tok) == tags.end()) tags.push_back(std::move(*tok));
+            }
+        }
+        if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+    }
+    {
+        auto st = db.prepare("SELECT c.id, c.token, c.worker_id, w.first_name, w.last_name FROM cards c LEFT JOIN workers w ON c.worker_id = w.id ORDER BY (c.worker_id IS NULL), w.last_name, w.first_name, c.token");
+        if (!st) return R::fail(st.error());
+        int rc;
+        while ((rc = st->step()) == SQLITE_ROW) {
+            TagEntry t;
+            t.id = st->i64(0);
+            t.token = st->text(1);
+            if (is_blank_token(t.token)) continue;
+            t.worker_id = st->opt_i64(2);
+            if (st->type(3) == SQLITE_TEXT && st->type(4) == SQLITE_TEXT) t.worker_name = st->text(3) + " " + st->text(4);
+            state.tags.push_back(std::move(t));
+        }
+        if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+    }
+    return state;
+}
+
+std::vector<std::string> list_names(Db& db, int32_t name_order) {
+    std::vector<std::string> names;
+    auto st = db.prepare("SELECT first_name, last_name FROM workers");
+    if (!st) {
+        logger()->error("Błąd przygotowania zapytania list_names: {}", st.error());
+        return names;
+    }
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) names.push_back(format_display_name(st->text(0), st->text(1), name_order));
+    if (rc != SQLITE_DONE) logger()->error("Błąd iteracji po wierszach list_names: {}", st->errmsg());
+    return names;
+}
+
+WorkerTagMap list_tags(Db& db, int32_t name_order) {
+    WorkerTagMap map;
+    auto st = db.prepare("SELECT w.id, w.first_name, w.last_name, c.token FROM workers w LEFT JOIN cards c ON w.id = c.worker_id");
+    if (!st) {
+        logger()->error("Błąd przygotowania zapytania list_tags: {}", st.error());
+        return map;
+    }
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) {
+        if (st->type(3) != SQLITE_TEXT) continue;
+        map[format_display_name(st->text(1), st->text(2), name_order)].push_back(st->text(3));
+    }
+    if (rc != SQLITE_DONE) logger()->error("Błąd iteracji po wierszach list_tags: {}", st->errmsg());
+    return map;
+}
+
+namespace {
+Result<std::vector<int64_t>> worker_ids_named(Db& db, const std::string& name, int32_t name_order, bool all) {
+    using R = Result<std::vector<int64_t>>;
+    auto st = db.prepare("SELECT id, first_name, last_name FROM workers");
+    if (!st) return R::fail(st.error());
+    std::vector<int64_t> ids;
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW) {
+        if (format_display_name(st->text(1), st->text(2), name_order) == name) {
+            ids.push_back(st->i64(0));
+            if (!all) return ids;
+        }
+    }
+    if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+    return ids;
+}
+}  // namespace
+
+Result<std::optional<int64_t>> find_worker_id(Db& db, const std::string& name, int32_t name_order) {
+    using R = Result<std::optional<int64_t>>;
+    auto ids = worker_ids_named(db, name, name_order, false);
+    if (!ids) return R::fail(ids.error());
+    return ids->empty() ? std::optional<int64_t>() : std::optional(ids->front());
+}
+
+Result<std::optional<int64_t>> resolve_worker(Db& db, const std::optional<int64_t>& worker_id,
+                                              const std::string& name, int32_t name_order) {
+    using R = Result<std::optional<int64_t>>;
+    if (worker_id) {
+        auto st = db.prepare("SELECT id FROM workers WHERE id = ?1");
+        if (!st) return R::fail(st.error());
+        st->bind(1, *worker_id);
+        int rc = st->step();
+        if (rc == SQLITE_ROW) return std::optional(*worker_id);
+        if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+    }
+    auto ids = worker_ids_named(db, name, name_order, true);
+    if (!ids) return R::fail(ids.error());
+    if (ids->size() > 1) return R::fail("Niejednoznaczna nazwa pracownika: " + name);
+    return ids->empty() ? std::optional<int64_t>() : std::optional(ids->front());
+}
+
+}  // namespace vurnal::db
