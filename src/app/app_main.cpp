@@ -5,7 +5,10 @@
 #include "common/log.h"
 #include "common/process_values.h"
 #include "company.h"
+#include "device/time/reference_worker.h"
 #include "file_choices.h"
+#include "handlers/db_port.h"
+#include "handlers/device_workers.h"
 #include "lang/language.h"
 #include "platform/documents.h"
 #include "platform/message_box.h"
@@ -16,6 +19,7 @@
 #include "startup_values.h"
 #include "ui_globals.h"
 #include "ui_scale.h"
+#include "window/main_window.h"
 #include "window_placement.h"
 #ifdef VURNAL_HAVE_GLOBALS
 #include "globals/shared_globals.h"
@@ -174,6 +178,7 @@ int app_main(int argc, char** argv) {
     }
     const UiHandle ui(window);
     const UiGlobals g = find_ui_globals(engine);
+    window::MainWindow main_window(window);
 
     // 7. Version text.
     window->setProperty("app_version", QString::fromLatin1(kVersion));
@@ -184,16 +189,18 @@ int app_main(int argc, char** argv) {
     // 9. Settings: process flags, reference time, window placement.
     const Settings first_settings = load_settings();
     set_process_flags(first_settings);
-    stand_in::ensure_reference_time_worker();
+    device::time_sync_job_queue();
     bool maximize = false;
     place_window(*window, first_settings, maximize);
 
     // 10.-14. Update channel and the device and update workers.
     auto [update_tx, update_rx] = make_channel<stand_in::UpdateCommand>();
     auto wifi = stand_in::start_wifi_worker(ui, update_tx);
-    auto lpc = stand_in::start_usb_lpc_worker(ui, update_tx, wifi.wifi_address_map);
-    auto usb = stand_in::start_usb_esp32_worker(ui, update_tx, wifi.wifi_address_map, db.sender);
-    auto update = stand_in::start_update_worker(ui, true, update_tx, std::move(update_rx), usb.sender, wifi.sender);
+    handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::LoggingDeviceDbPort>(),
+                                   wifi.wifi_address_map);
+    devices.start_lpc_worker();
+    devices.start_esp32_worker({}, std::make_shared<handlers::LoggingUpdatePort>());
+    auto update = stand_in::start_update_worker(ui, true, update_tx, std::move(update_rx), devices.usb(), wifi.sender);
     update_tx.reset();
 
     // 15. Device poll timer.
@@ -203,12 +210,11 @@ int app_main(int argc, char** argv) {
     set_global(g.app_update, "current_version", QString::fromLatin1(kVersion));
 
     // 17. Desk reader listener.
-    std::thread keyboard_listener = stand_in::start_keyboard_rfid_listener(ui);
+    devices.start_desk_reader();
 
     // 18.-19. Fetch state, clock timers, fetch action.
     auto fetch_state = std::make_shared<bool>(false);
-    auto device_clock_timer = stand_in::start_idle_timer(1000);
-    auto reference_time_timer = stand_in::start_idle_timer(1000);
+    devices.start_clock_timers([fetch_state] { return *fetch_state; });
     auto fetch_events_action = std::make_shared<std::function<void()>>([] {});
 
     // 20. Start values.
@@ -220,7 +226,7 @@ int app_main(int argc, char** argv) {
     if (g.settings) copy_settings_to_global(*g.settings, s);
     set_process_flags(s);
     process_values().date_format = s.date_format;
-    stand_in::ensure_reference_time_worker();
+    device::time_sync_job_queue();
 
     // 23. Language and contact details.
     const auto languages = list_languages();
@@ -243,6 +249,7 @@ int app_main(int argc, char** argv) {
     preset_dates(g);
 
     // 27. Remaining handlers.
+    devices.connect_handlers(&main_window);
     log->info("Discover Wi-Fi devices");
 
     // 28. Close request: remember the window size.
@@ -286,13 +293,9 @@ int app_main(int argc, char** argv) {
 
     // Exit: stop the timers, let every worker go without joining it.
     fit_timer.stop();
-    reference_time_timer->stop();
-    device_clock_timer->stop();
-    keyboard_listener.detach();
     device_poll_timer->stop();
+    devices.release();
     update.thread.detach();
-    usb.thread.detach();
-    lpc.thread.detach();
     wifi.thread.detach();
     db.thread.detach();
     vurnal::log::shutdown_logging();

@@ -79,15 +79,8 @@ Status handle(GenerateReportCombined c, DbContext& ctx) {
         all.emplace_back(w, *rows);
     }
     if (!ctx.report) return std::nullopt;
-    auto ext = std::filesystem::path(c.file.path).extension().string();
-    if (ext == ".xlsx" && c.file.report_kind != 1) {
-        if (auto e = ctx.report->write_combined_xlsx(all, c.options, c.file))
-            logger()->error("Błąd generowania zbiorczego xlsx: {}", *e);
-    } else {
-        auto joined = ctx.report->join(all);
-        if (auto e = ctx.report->write_report("", *joined, c.options, c.file))
-            logger()->error("Błąd generowania wspólnego raportu: {}", *e);
-    }
+    if (auto e = ctx.report->write_combined(all, c.options, c.file))
+        logger()->error("Błąd generowania wspólnego raportu: {}", *e);
     return std::nullopt;
 }
 

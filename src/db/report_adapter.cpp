@@ -57,12 +57,12 @@ public:
         return status(report::generate_report_file(worker, acts, f.path, company(f.header), opts, open_));
     }
 
-    Status write_combined_xlsx(const WorkerReports& reports, const ReportOptions& o, const ReportFileOptions& f) override {
+    Status write_combined(const WorkerReports& reports, const ReportOptions& o, const ReportFileOptions& f) override {
         std::vector<report::ReportSection> sections;
         for (const auto& [name, r] : reports)
             if (auto* e = dynamic_cast<const EngineRows*>(r.get())) sections.push_back({name, e->activities});
-        return status(report::generate_combined_xlsx(sections, f.report_kind == report::kReportDetailed, f.path,
-                                                     company(f.header), engine_options(o, f), open_));
+        return status(report::generate_combined_file(std::move(sections), f.report_kind, f.path, company(f.header),
+                                                     engine_options(o, f), open_));
     }
 
 private:

@@ -32,8 +32,9 @@ public:
     // Summary (report_kind != 1) or detailed report file; the error text on failure.
     virtual Status write_report(const std::string& worker, const ReportRows& rows,
                                 const ReportOptions& options, const ReportFileOptions& file) = 0;
-    virtual Status write_combined_xlsx(const WorkerReports& reports, const ReportOptions& options,
-                                       const ReportFileOptions& file) = 0;
+    // Combined report file with one section (or sheet) per worker, never one pooled list.
+    virtual Status write_combined(const WorkerReports& reports, const ReportOptions& options,
+                                  const ReportFileOptions& file) = 0;
 };
 
 }  // namespace vurnal::db

@@ -33,8 +33,8 @@ public:
         calls.push_back("write:" + worker + ":" + std::to_string(f.report_kind));
         return std::nullopt;
     }
-    Status write_combined_xlsx(const WorkerReports& r, const ReportOptions&, const ReportFileOptions&) override {
-        calls.push_back("xlsx:" + std::to_string(r.size()));
+    Status write_combined(const WorkerReports& r, const ReportOptions&, const ReportFileOptions&) override {
+        calls.push_back("combined:" + std::to_string(r.size()));
         return std::nullopt;
     }
 };
@@ -86,10 +86,12 @@ TEST_F(Reports, TablesAndFiles) {
     f.report_kind = 0;
     f.path = (h.dir.path / "raport_zbiorczy.xlsx").string();
     h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}});
-    EXPECT_EQ(engine->calls.back(), "xlsx:2");
-    f.path = (h.dir.path / "raport_zbiorczy.XLSX").string();
+    EXPECT_EQ(engine->calls.back(), "combined:2");
+    // every format keeps one section per worker
+    f.path = (h.dir.path / "raport_zbiorczy.csv").string();
+    f.report_kind = 1;
     h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}});
-    EXPECT_EQ(engine->calls.back(), "write::0");
+    EXPECT_EQ(engine->calls.back(), "combined:2");
 }
 
 TEST_F(Reports, SharedDisplayNameNeedsTheWorkerId) {

@@ -1,7 +1,5 @@
 #include "stand_ins/workers.h"
 
-#include <mutex>
-
 namespace vurnal::app::stand_in {
 namespace {
 
@@ -35,38 +33,14 @@ WifiWorkerHandle start_wifi_worker(const UiHandle&, Sender<UpdateCommand>) {
     return h;
 }
 
-WorkerHandle<LpcCommand> start_usb_lpc_worker(const UiHandle&, Sender<UpdateCommand>, std::shared_ptr<WifiAddressMap>) {
-    auto [tx, rx] = make_channel<LpcCommand>();
-    return {std::move(tx), drain(std::move(rx))};
-}
-
-WorkerHandle<UsbCommand> start_usb_esp32_worker(const UiHandle&, Sender<UpdateCommand>,
-                                                std::shared_ptr<WifiAddressMap>, Sender<DbCommand>) {
-    auto [tx, rx] = make_channel<UsbCommand>();
-    return {std::move(tx), drain(std::move(rx))};
-}
-
 UpdateWorkerHandle start_update_worker(const UiHandle&, bool check_at_start, Sender<UpdateCommand> sender,
-                                       Receiver<UpdateCommand> receiver, Sender<UsbCommand>, Sender<WifiCommand>) {
+                                       Receiver<UpdateCommand> receiver, Sender<device::UsbCommand>, Sender<WifiCommand>) {
     UpdateWorkerHandle h;
     h.update_cancel_flag = std::make_shared<std::atomic<bool>>(false);
     h.thread = drain(std::move(receiver));
     if (check_at_start) (void)sender.send(UpdateCommand{0});
     h.sender = std::move(sender);
     return h;
-}
-
-void ensure_reference_time_worker() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The job channel lives for the whole process; so does its thread.
-        static auto channel = make_channel<int>();
-        drain<int>(std::move(channel.second)).detach();
-    });
-}
-
-std::thread start_keyboard_rfid_listener(const UiHandle&) {
-    return std::thread([] {});
 }
 
 std::unique_ptr<QTimer> start_idle_timer(int interval_ms) {

@@ -1,10 +1,10 @@
 #pragma once
-// Placeholders for the worker threads, timers and handlers that start-up
-// launches, each reduced to what lets start-up run its steps in order: a
-// channel whose thread drains it, or a timer with an empty tick. The real
-// workers replace them one by one.
+// Placeholders for the workers and timers that start-up launches before
+// their real versions are wired, each reduced to what lets start-up run its
+// steps in order: a channel whose thread drains it, or a timer with an empty tick.
 #include "common/channel.h"
 #include "common/post.h"
+#include "device/commands.h"
 #include "device_rows.h"
 
 #include <QTimer>
@@ -32,8 +32,6 @@ struct UpdateCommand {
     int32_t code = 0;  // 0: check for a new program version
 };
 struct WifiCommand {};
-struct LpcCommand {};
-struct UsbCommand {};
 
 template <class C>
 struct WorkerHandle {
@@ -57,16 +55,9 @@ struct UpdateWorkerHandle {
 
 WorkerHandle<DbCommand> start_db_worker(const UiHandle& window);
 WifiWorkerHandle start_wifi_worker(const UiHandle& window, Sender<UpdateCommand> update);
-WorkerHandle<LpcCommand> start_usb_lpc_worker(const UiHandle& window, Sender<UpdateCommand> update,
-                                              std::shared_ptr<WifiAddressMap> map);
-WorkerHandle<UsbCommand> start_usb_esp32_worker(const UiHandle& window, Sender<UpdateCommand> update,
-                                                std::shared_ptr<WifiAddressMap> map, Sender<DbCommand> db);
 UpdateWorkerHandle start_update_worker(const UiHandle& window, bool check_at_start, Sender<UpdateCommand> sender,
-                                       Receiver<UpdateCommand> receiver, Sender<UsbCommand> usb,
+                                       Receiver<UpdateCommand> receiver, Sender<device::UsbCommand> usb,
                                        Sender<WifiCommand> wifi);
-// Starts the reference-time thread on first use; later calls find it running.
-void ensure_reference_time_worker();
-std::thread start_keyboard_rfid_listener(const UiHandle& window);
 
 // A repeating UI timer with an empty tick.
 std::unique_ptr<QTimer> start_idle_timer(int interval_ms);

@@ -1,0 +1,166 @@
+#include "device_handlers.h"
+
+#include "common/log.h"
+#include "device/time/reference_worker.h"
+#include "device/time/time_sync_jobs.h"
+#include "device_state.h"
+#include "shared_globals.h"
+#include "window/main_window.h"
+
+namespace vurnal::handlers {
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+
+template <class C>
+bool send_to(const Sender<C>& sender, C command) {
+    return !sender.send(std::move(command)).has_value();
+}
+
+}  // namespace
+
+device::Status UnwiredWifiDevicePort::set_alias(const std::string& address, const std::string& mac,
+                                                const std::string&) {
+    vurnal::log::get()->warn("SetAlias {} ({}) not sent: no Wi-Fi worker", mac, address);
+    return device::err("no Wi-Fi worker");
+}
+
+std::optional<int32_t> DeviceHandlers::usb_link(const std::string& mac) const {
+    return app::device_row_by_mac(d_.model->rows(), mac);
+}
+
+void DeviceHandlers::erase_event_memory(const std::string& mac) {
+    bool sent = false;
+    if (const auto link = usb_link(mac)) {
+        sent = *link == 1 ? send_to<device::LpcCommand>(d_.lpc, device::lpc_command::EraseEvents{mac})
+                          : send_to<device::UsbCommand>(d_.usb, device::usb_command::EraseEvents{mac});
+    }
+    // Not on USB, or the worker is gone: the failure is shown at once.
+    if (!sent)
+        if (auto* w = d_.model->window()) w->app_window_invoke_erase_flash_result("ERR_ERASE_FLASH");
+}
+
+void DeviceHandlers::sync_device_time(const std::string& mac) {
+    const auto rows = d_.model->rows();
+    device::ManualSyncJob job;
+    job.ports = d_.time_ports;
+    job.device_key = mac;
+    job.wifi_address = d_.addresses ? d_.addresses(mac) : std::nullopt;
+    job.attachment = device::RecorderAttachment::Network;
+    for (const auto& r : rows)
+        if (r.id == mac) {
+            job.attachment = device::attachment_of(r);
+            break;
+        }
+    auto* w = d_.model->window();
+    job.ui = device::TimeSyncUi{UiHandle(w ? w->root() : nullptr), d_.time_sync_sink};
+    device::queue_time_sync_job(std::move(job));
+}
+
+void DeviceHandlers::show_alias_result(const std::string& mac, const std::string& alias, bool ok) {
+    auto* d = d_.model->device_state();
+    if (!d) return;
+    d->set_alias_result_device(QString::fromStdString(mac));
+    d->set_alias_result_alias(QString::fromStdString(alias));
+    d->set_alias_result_code(ok ? QStringLiteral("OK_ALIAS") : QStringLiteral("ERR_ALIAS"));
+    d->set_alias_result_seq(d->alias_result_seq() + 1);
+}
+
+void DeviceHandlers::save_alias(const std::string& mac, const std::string& alias) {
+    auto log = vurnal::log::get();
+    if (usb_link(mac) == 2) {
+        if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::SaveAlias{mac, alias})) {
+            log->error("Błąd wysyłania SaveAlias: {}", kChannelClosedText);
+            show_alias_result(mac, alias, false);
+        }
+        return;
+    }
+    if (auto address = d_.addresses ? d_.addresses(mac) : std::nullopt) {
+        const auto r = d_.wifi ? d_.wifi->set_alias(*address, mac, alias) : device::Status(device::err("no Wi-Fi worker"));
+        if (!r.ok()) {
+            log->error("Błąd wysyłania SetAlias: {}", r.error());
+            show_alias_result(mac, alias, false);
+        }
+        return;
+    }
+    const auto r = d_.db->update_alias(mac, alias);
+    if (!r.ok()) log->error("Błąd wysyłania UpdateAlias: {}", r.error());
+    show_alias_result(mac, alias, r.ok());
+}
+
+void DeviceHandlers::alias_confirmed(const std::string& mac, const std::string& alias) {
+    if (auto r = d_.db->update_alias(mac, alias); !r.ok())
+        vurnal::log::get()->error("Błąd wysyłania UpdateAlias (potwierdzony): {}", r.error());
+}
+
+void DeviceHandlers::register_device(const std::string& mac, int32_t model_code, int32_t connection) {
+    if (auto r = d_.db->insert_mac(mac, model_code, connection); !r.ok())
+        vurnal::log::get()->error("Błąd wysyłania InsertMac: {}", r.error());
+}
+
+void DeviceHandlers::scan_wifi_networks(const std::string& mac) {
+    auto* d = d_.model->device_state();
+    if (usb_link(mac) != 2) return;
+    if (d) {
+        d->set_wifi_device_mac(QString::fromStdString(mac));
+        d->set_wifi_scan_failed(false);
+        d->set_wifi_scan_done(false);
+        d->set_wifi_scanning(true);
+    }
+    if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::ScanWifiNetworks{mac}) && d) {
+        d->set_wifi_scanning(false);
+        d->set_wifi_scan_failed(true);
+    }
+}
+
+void DeviceHandlers::query_wifi_status(const std::string& mac) {
+    if (usb_link(mac) == 2) (void)d_.usb.send(device::usb_command::WifiStatus{mac});
+}
+
+void DeviceHandlers::read_wifi_data(const std::string& mac) {
+    if (usb_link(mac) == 2) (void)d_.usb.send(device::usb_command::ReadWifiData{mac});
+}
+
+void DeviceHandlers::reset_wifi(const std::string& mac) {
+    const bool sent = usb_link(mac) == 2 && send_to<device::UsbCommand>(d_.usb, device::usb_command::WifiReset{mac});
+    if (!sent)
+        if (auto* w = d_.model->window()) w->app_window_invoke_wifi_result("ERR_WIFI_RESET");
+}
+
+void DeviceHandlers::desk_reader_action(const std::string& tile_id) {
+    if (d_.desk_reader_settings) d_.desk_reader_settings(tile_id);
+}
+
+bool DeviceHandlers::fetch_events(const std::string& mac) {
+    const auto link = usb_link(mac);
+    if (!link) return false;
+    if (auto* d = d_.model->device_state()) d->set_fetch_device_mac(QString::fromStdString(mac));
+    if (auto* w = d_.model->window()) w->set_invalid_event_count(0);
+    if (*link == 1) return send_to<device::LpcCommand>(d_.lpc, device::lpc_command::ReadEvents{mac});
+    if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::ReadEvents{mac})) {
+        vurnal::log::get()->error("Błąd wysyłania ReadEvents (CDC): {}", kChannelClosedText);
+        return false;
+    }
+    return true;
+}
+
+void DeviceHandlers::connect_to(QObject* owner) {
+    auto* d = d_.model->device_state();
+    if (!d) return;
+    using globals::DeviceState;
+    QObject::connect(d, &DeviceState::erase_event_memory, owner, [this](const QString& m) { erase_event_memory(s(m)); });
+    QObject::connect(d, &DeviceState::sync_device_time, owner, [this](const QString& m) { sync_device_time(s(m)); });
+    QObject::connect(d, &DeviceState::edit_alias, owner,
+                     [this](const QString& m, const QString& a) { save_alias(s(m), s(a)); });
+    QObject::connect(d, &DeviceState::confirm_alias, owner,
+                     [this](const QString& m, const QString& a) { alias_confirmed(s(m), s(a)); });
+    QObject::connect(d, &DeviceState::insert_device, owner,
+                     [this](const QString& m, int model, int conn) { register_device(s(m), model, conn); });
+    QObject::connect(d, &DeviceState::scan_wifi_networks, owner, [this](const QString& m) { scan_wifi_networks(s(m)); });
+    QObject::connect(d, &DeviceState::query_wifi_status, owner, [this](const QString& m) { query_wifi_status(s(m)); });
+    QObject::connect(d, &DeviceState::read_wifi_data, owner, [this](const QString& m) { read_wifi_data(s(m)); });
+    QObject::connect(d, &DeviceState::reset_wifi, owner, [this](const QString& m) { reset_wifi(s(m)); });
+    QObject::connect(d, &DeviceState::desk_reader_action, owner, [this](const QString& t) { desk_reader_action(s(t)); });
+}
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,70 @@
+#pragma once
+// Handlers of the device global's callbacks: each picks the worker that
+// reaches the recorder and sends it the command. UI thread only.
+#include "common/channel.h"
+#include "db_port.h"
+#include "device/commands.h"
+#include "device/time/time_ports.h"
+#include "device_model.h"
+
+#include <functional>
+#include <memory>
+
+namespace vurnal::handlers {
+
+// Recorder commands that go to the Wi-Fi worker; a logging stand-in answers
+// until that worker is wired.
+class WifiDevicePort {
+public:
+    virtual ~WifiDevicePort() = default;
+    virtual device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) = 0;
+};
+
+class UnwiredWifiDevicePort final : public WifiDevicePort {
+public:
+    device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override;
+};
+
+struct DeviceHandlerDeps {
+    std::shared_ptr<DeviceModel> model;
+    Sender<device::UsbCommand> usb;
+    Sender<device::LpcCommand> lpc;
+    std::shared_ptr<DeviceDbPort> db;
+    std::shared_ptr<WifiDevicePort> wifi;
+    device::TimeWorkerPorts time_ports;
+    device::AddressLookup addresses;
+    std::shared_ptr<device::TimeSyncUiSink> time_sync_sink;
+    // The desk reader tile's settings button.
+    std::function<void(const std::string& tile_id)> desk_reader_settings;
+};
+
+class DeviceHandlers {
+public:
+    explicit DeviceHandlers(DeviceHandlerDeps deps) : d_(std::move(deps)) {}
+
+    void erase_event_memory(const std::string& mac);
+    void sync_device_time(const std::string& mac);
+    void save_alias(const std::string& mac, const std::string& alias);
+    void alias_confirmed(const std::string& mac, const std::string& alias);
+    void register_device(const std::string& mac, int32_t model_code, int32_t connection);
+    void scan_wifi_networks(const std::string& mac);
+    void query_wifi_status(const std::string& mac);
+    void read_wifi_data(const std::string& mac);
+    void reset_wifi(const std::string& mac);
+    void desk_reader_action(const std::string& tile_id);
+    // Reads the recorder's events through the USB worker that holds it; false
+    // when the recorder is not on USB or the command could not be sent.
+    bool fetch_events(const std::string& mac);
+
+    // Connects the handlers to the device global's callbacks; `this` must
+    // outlive the global or be parented to it through `owner`.
+    void connect_to(QObject* owner);
+
+private:
+    void show_alias_result(const std::string& mac, const std::string& alias, bool ok);
+    std::optional<int32_t> usb_link(const std::string& mac) const;
+
+    DeviceHandlerDeps d_;
+};
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,214 @@
+#include "device_model.h"
+
+#include "common/log.h"
+#include "device_info_model.h"
+#include "device_state.h"
+#include "panel_states.h"
+#include "shared_globals.h"
+#include "tags_workers_state.h"
+#include "window/main_window.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace vurnal::handlers {
+namespace {
+
+bool is_current_model(int32_t model) { return model == 562 || model == 563 || model == 572; }
+
+void merge_firmware_fields(DeviceInfo& row, const DeviceInfo& queued) {
+    row.current_version_str = queued.current_version_str;
+    row.firmware_number = queued.firmware_number;
+    row.firmware_update_text = queued.firmware_update_text;
+    row.download_progress = queued.download_progress;
+    row.write_progress = queued.write_progress;
+    row.firmware_update_progress = queued.firmware_update_progress;
+    row.flag_8 = queued.flag_8;
+    row.flag_12 = queued.flag_12;
+    row.busy_10 = queued.busy_10;
+    row.update_state_13 = queued.update_state_13;
+    row.update_state_14 = queued.update_state_14;
+    if (queued.hw_code != 0) row.hw_code = queued.hw_code;
+}
+
+}  // namespace
+
+int32_t next_connection_number() {
+    static std::atomic<int32_t> counter{1};
+    return counter.fetch_add(1);
+}
+
+DeviceModel::DeviceModel(window::MainWindow* window) : window_(window) {}
+
+globals::SharedGlobals* DeviceModel::globals() const { return window_ ? window_->globals() : nullptr; }
+
+globals::DeviceState* DeviceModel::device_state() const {
+    auto* g = globals();
+    return g ? g->device_state() : nullptr;
+}
+
+std::vector<DeviceInfo> DeviceModel::rows() const {
+    auto* d = device_state();
+    return d ? d->devices()->rows() : std::vector<DeviceInfo>{};
+}
+
+bool DeviceModel::change_row(const std::string& key, const RowChange& change) {
+    auto* d = device_state();
+    if (!d) return false;
+    const auto index = d->devices()->index_of(key);
+    if (!index) return false;
+    DeviceInfo row = *d->devices()->row(*index);
+    change(row);
+    d->devices()->update_row(*index, std::move(row));
+    return true;
+}
+
+void DeviceModel::update_firmware_info(const std::string& key, const RowChange& change) {
+    if (retired(key)) return;
+    auto* d = device_state();
+    if (!d) return;
+    auto log = vurnal::log::get();
+    if (const auto index = d->devices()->index_of(key)) {
+        DeviceInfo row = *d->devices()->row(*index);
+        const std::string old_version = row.current_version_str;
+        change(row);
+        log->debug("update_firmware_info({}): wiersz znaleziony bezpośrednio, current_version_str {} -> {}", key,
+                   old_version, row.current_version_str);
+        d->devices()->update_row(*index, std::move(row));
+    } else {
+        log->debug("update_firmware_info({}): BRAK wiersza w DeviceInfos — trafia do kolejki oczekujących", key);
+        DeviceInfo queued;
+        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& e) { return e.first == key; });
+        if (it != pending_.end()) {
+            queued = it->second;
+            pending_.erase(it);
+        }
+        change(queued);
+        pending_.emplace_back(key, std::move(queued));
+    }
+    update_device_flags();
+    show_device_details(key);
+}
+
+void DeviceModel::apply_connection_flags(const std::vector<std::string>& connected,
+                                         const std::vector<std::string>& gone) {
+    auto* d = device_state();
+    if (!d) return;
+    auto in = [](const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    const int count = d->devices()->count();
+    for (int i = 0; i < count; ++i) {
+        const DeviceInfo* current = d->devices()->row(i);
+        if (!current) continue;
+        DeviceInfo row = *current;
+        if (in(connected, row.id)) {
+            if (row.usb_connected) continue;
+            row.usb_connected = true;
+            row.order_number = next_connection_number();
+        } else if (in(gone, row.id) && row.usb_connected) {
+            row.usb_connected = false;
+        } else {
+            continue;
+        }
+        d->devices()->update_row(i, std::move(row));
+    }
+    refresh_devices_model();
+}
+
+void DeviceModel::refresh_devices_model() {
+    auto* d = device_state();
+    if (!d) return;
+    std::vector<DeviceInfo> rows = d->devices()->rows();
+    std::vector<std::string> before;
+    for (const auto& r : rows) before.push_back(r.id);
+    const int32_t connected = app::sort_device_rows(rows);
+    bool moved = false;
+    for (size_t i = 0; i < rows.size(); ++i) moved = moved || rows[i].id != before[i];
+    if (moved) d->devices()->replace_all(std::move(rows));
+    if (window_) window_->set_connected_device_count(connected);
+    update_device_flags();
+    update_device_clock_flag();
+}
+
+void DeviceModel::update_device_flags() {
+    auto* g = globals();
+    if (!g) return;
+    const app::DeviceFlags f = app::device_flags(g->device_state()->devices()->rows());
+    g->device_panel()->set_connected_flag_a(f.version_check_pending);
+    g->device_panel()->set_connected_flag_b(f.update_running);
+}
+
+void DeviceModel::update_device_clock_flag() {
+    auto* d = device_state();
+    if (!d) return;
+    bool flag = false;
+    for (const DeviceInfo& r : d->devices()->rows()) {
+        if (r.placeholder || !is_current_model(r.model_code) || r.firmware_number <= 12) continue;
+        const bool reachable = (r.usb_connected && r.usb_link_kind != 1) || r.network_online;
+        // sync status bit 0 is kept in time_sync_mode by the clock display
+        if (reachable && r.time_sync_mode == 0) flag = true;
+    }
+    d->set_device_clock_flag(flag);
+}
+
+void DeviceModel::show_device_details(const std::string& key) {
+    auto* g = globals();
+    if (!g) return;
+    globals::DevicePanel* panel = g->device_panel();
+    app::FirmwarePanel p;
+    p.panel_mac = panel->firmware_device_mac().toStdString();
+    p.current_version_str = panel->installed_version().toStdString();
+    if (p.panel_mac != key) return;
+    app::show_device_details(g->device_state()->devices()->rows(), key, p);
+    panel->set_firmware_progress_a(p.download_progress);
+    panel->set_firmware_progress_b(p.write_progress);
+    panel->set_firmware_stage(p.reboot_progress);
+    panel->set_installed_version(QString::fromStdString(p.current_version_str));
+}
+
+void DeviceModel::retire_row_key(const std::string& old_key, const std::string& new_mac) {
+    if (old_key != new_mac) retired_.insert(old_key);
+}
+
+void DeviceModel::merge_pending_into_rows() {
+    auto* d = device_state();
+    if (!d) return;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (change_row(it->first, [&](DeviceInfo& row) { merge_firmware_fields(row, it->second); }))
+            it = pending_.erase(it);
+        else
+            ++it;
+    }
+    update_device_flags();
+}
+
+void DeviceModel::offer_card(const std::string& card, const std::string& device_label) {
+    auto* g = globals();
+    if (!g || !window_) return;
+    auto tag_rows_of = [](const globals::RecordListModel& m) {
+        std::vector<app::TagRow> out;
+        const int token = m.fields().indexOf("token"), worker = m.fields().indexOf("worker");
+        for (const QVariantList& r : m.rows())
+            out.push_back({r.value(token).toString().toStdString(), r.value(worker).toString().toStdString()});
+        return out;
+    };
+    std::vector<std::string> worker_names;
+    {
+        const auto* workers = g->workers_state()->worker_rows();
+        const int name = workers->fields().indexOf("display_name");
+        for (const QVariantList& r : workers->rows()) worker_names.push_back(r.value(name).toString().toStdString());
+    }
+    app::ListSelection selection{g->tags_state()->selected_tag_row(), g->workers_state()->selected_worker_row()};
+    if (!app::find_text_index(tag_rows_of(*g->tags_state()->all_tag_rows()), tag_rows_of(*g->tags_state()->tag_rows()),
+                              worker_names, card, selection)) {
+        g->tags_state()->set_selected_tag_row(selection.current_tag_row);
+        g->workers_state()->set_selected_worker_row(selection.current_worker_row);
+        return;
+    }
+    window_->app_window_invoke_new_tag(QString::fromStdString(card), QString::fromStdString(device_label));
+}
+
+std::string DeviceModel::device_label(const std::string& key) const { return app::device_label_for_mac(rows(), key); }
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,75 @@
+#pragma once
+// The recorder rows of the device global as the UI thread changes them:
+// firmware changes that wait for their row, retired identities, the connection
+// counter, and the refreshes that follow a change. UI thread only.
+#include "device/device_info.h"
+#include "device_rows.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vurnal::globals {
+class DeviceState;
+class DevicePanel;
+class SharedGlobals;
+}  // namespace vurnal::globals
+namespace vurnal::window {
+class MainWindow;
+}
+
+namespace vurnal::handlers {
+
+using device::DeviceInfo;
+using RowChange = std::function<void(DeviceInfo&)>;
+
+class DeviceModel {
+public:
+    explicit DeviceModel(window::MainWindow* window);
+
+    window::MainWindow* window() const { return window_.data(); }
+    globals::SharedGlobals* globals() const;
+    globals::DeviceState* device_state() const;
+    std::vector<DeviceInfo> rows() const;
+
+    // Changes the row with the key, or the entry queued for it while the row
+    // does not exist; retired keys are left alone. Then refreshes the device
+    // flags and the firmware panel.
+    void update_firmware_info(const std::string& key, const RowChange& change);
+    // Changes the first row with the key in place; false when there is none.
+    bool change_row(const std::string& key, const RowChange& change);
+
+    // Marks rows connected (new connection number) or gone, then refreshes.
+    void apply_connection_flags(const std::vector<std::string>& connected, const std::vector<std::string>& gone);
+    // Sorts the rows, counts the connected ones into the window, recomputes the flags.
+    void refresh_devices_model();
+    void update_device_flags();
+    void update_device_clock_flag();
+    void show_device_details(const std::string& key);
+
+    // The old key of a merged identity is never shown again.
+    void retire_row_key(const std::string& old_key, const std::string& new_mac);
+    bool retired(const std::string& key) const { return retired_.count(key) != 0; }
+    const app::PendingDeviceInfos& pending() const { return pending_; }
+    // Moves queued changes into rows that exist now (after the rows are reloaded).
+    void merge_pending_into_rows();
+
+    std::string device_label(const std::string& key) const;
+
+    // A card read at a recorder or the desk reader: a known card is shown in
+    // the card and worker lists, an unknown one opens the new-card popup.
+    void offer_card(const std::string& card, const std::string& device_label);
+
+private:
+    QPointer<window::MainWindow> window_;
+    app::PendingDeviceInfos pending_;
+    std::set<std::string> retired_;
+};
+
+// The next number of the process-wide connection counter (starts at 1).
+int32_t next_connection_number();
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,71 @@
+#pragma once
+// Start-up of the device side: the two USB workers with their sink, the desk
+// reader listener, the two clock timers, and the handlers of the device global.
+#include "clock_sinks.h"
+#include "db_port.h"
+#include "device/cdc_discovery.h"
+#include "device/hid_discovery.h"
+#include "device/time/reader_listener.h"
+#include "device_handlers.h"
+#include "device_model.h"
+#include "usb_sink.h"
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QTimer;
+
+namespace vurnal::handlers {
+
+class DeviceWiring {
+public:
+    DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db,
+                 std::shared_ptr<app::WifiAddressMap> addresses);
+
+    // Older recorders over HID; production backends when the environment is empty.
+    void start_lpc_worker(device::HidEnvironment env = {});
+    // Current recorders over USB serial ports.
+    void start_esp32_worker(std::shared_ptr<device::SerialBackend> serial = {},
+                            std::shared_ptr<device::UsbUpdatePort> update = {});
+    void start_desk_reader(std::unique_ptr<device::KeyEventSource> source = {});
+    void start_clock_timers(device::BusyCheck events_fetch_busy);
+    // Connects the device global's callbacks to their handlers.
+    void connect_handlers(QObject* owner);
+
+    const std::shared_ptr<DeviceModel>& model() const { return model_; }
+    const Sender<device::UsbCommand>& usb() const { return usb_tx_; }
+    const Sender<device::LpcCommand>& lpc() const { return lpc_tx_; }
+    DeviceHandlers* handlers() const { return handlers_.get(); }
+
+    // Lets the worker threads go with the process instead of joining them.
+    void release();
+    // Sends Stop to both workers and joins them.
+    void stop();
+    ~DeviceWiring();
+
+private:
+    UiHandle ui() const;
+    device::TimeWorkerPorts time_ports() const;
+    device::AddressLookup address_lookup() const;
+
+    std::shared_ptr<DeviceModel> model_;
+    std::shared_ptr<DeviceDbPort> db_;
+    std::shared_ptr<app::WifiAddressMap> addresses_;
+    std::shared_ptr<GlobalsUsbSink> usb_sink_;
+    std::shared_ptr<GlobalsTimeSyncSink> time_sync_sink_;
+    std::shared_ptr<GlobalsReaderSink> reader_sink_;
+    std::shared_ptr<GlobalsDeviceRowsPort> rows_port_;
+    Sender<device::UsbCommand> usb_tx_;
+    Sender<device::LpcCommand> lpc_tx_;
+    std::optional<Receiver<device::UsbCommand>> usb_rx_;
+    std::optional<Receiver<device::LpcCommand>> lpc_rx_;
+    std::jthread usb_thread_;
+    std::jthread lpc_thread_;
+    device::ReaderListenerHandle reader_;
+    std::unique_ptr<DeviceHandlers> handlers_;
+    QTimer* reference_time_timer_ = nullptr;
+    QTimer* device_clock_timer_ = nullptr;
+};
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,249 @@
+#include "usb_sink.h"
+
+#include "common/log.h"
+#include "device_info_model.h"
+#include "device_state.h"
+#include "shared_globals.h"
+#include "window/main_window.h"
+
+#include <QStringList>
+
+namespace vurnal::handlers {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+
+}  // namespace
+
+int32_t model_of_hardware_kind(uint8_t kind) {
+    switch (kind) {
+    case 3: case 5: return 562;
+    case 4: case 6: return 563;
+    case 7: case 8: return 572;
+    default: return 0;
+    }
+}
+
+std::string card_text_of_block(const device::IdentityBlock& block) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 11; i < 16; ++i) {
+        text += kHex[block[i] >> 4];
+        text += kHex[block[i] & 0x0F];
+    }
+    return text;
+}
+
+GlobalsUsbSink::GlobalsUsbSink(std::shared_ptr<DeviceModel> model, std::shared_ptr<DeviceDbPort> db)
+    : model_(std::move(model)), db_(std::move(db)) {}
+
+void GlobalsUsbSink::post_event_progress(int32_t events, int32_t invalid) {
+    if (auto* w = model_->window()) {
+        w->set_fetched_event_count(events);
+        w->set_invalid_event_count(invalid);
+    }
+}
+
+void GlobalsUsbSink::post_events(const std::vector<device::UsbEvent>& events) {
+    // The worker's result names no recorder: the fetch handler keeps the one it asked.
+    auto* d = model_->device_state();
+    const std::string key = d ? d->fetch_device_mac().toStdString() : std::string();
+    if (db_) {
+        if (auto r = db_->register_events(key, events); !r.ok())
+            vurnal::log::get()->error("Błąd wysyłania RegisterEvents: {}", r.error());
+    }
+    if (auto* w = model_->window()) w->raise("events_ready");
+}
+
+void GlobalsUsbSink::post_events_failed() {
+    if (auto* w = model_->window()) w->raise("show_events_fetch_failed_popup");
+}
+
+void GlobalsUsbSink::post_erase_result(bool ok) {
+    if (auto* w = model_->window()) w->app_window_invoke_erase_flash_result(ok ? "OK_ERASE_FLASH" : "ERR_ERASE_FLASH");
+}
+
+void GlobalsUsbSink::post_time_sync_status(const std::string& key, const std::string& status_code) {
+    if (auto* w = model_->window()) w->app_window_invoke_time_sync_result(q(status_code), q(model_->device_label(key)));
+}
+
+void GlobalsUsbSink::post_card_block(const std::string& key, const device::IdentityBlock& block) {
+    const std::string card = card_text_of_block(block);
+    if (card == "0000000000") return;
+    model_->offer_card(card, model_->device_label(key));
+}
+
+void GlobalsUsbSink::post_model_byte(const std::string& key, uint8_t model_byte) {
+    const int32_t model = model_of_hardware_kind(model_byte);
+    if (model == 0) return;
+    auto rows = model_->rows();
+    for (const auto& r : rows) {
+        if (r.id != key) continue;
+        if (r.model_code != model)
+            model_->change_row(key, [&](DeviceInfo& row) {
+                row.model_code = model;
+                row.hw_code = model_byte;
+            });
+        return;
+    }
+}
+
+void GlobalsUsbSink::post_pending_rows(const std::vector<DeviceInfo>& rows) {
+    if (auto* d = model_->device_state()) d->hid_devices()->replace_all(rows);
+}
+
+void GlobalsUsbSink::post_cdc_pending_rows(const std::vector<DeviceInfo>& rows) {
+    if (auto* d = model_->device_state()) d->serial_devices()->replace_all(rows);
+}
+
+void GlobalsUsbSink::post_hid_device_row(const std::string& key, int32_t model_code, int32_t link_kind,
+                                         int32_t firmware_number, const std::string& firmware_text) {
+    model_->update_firmware_info(key, [&](DeviceInfo& row) {
+        row.model_code = model_code;
+        row.usb_link_kind = link_kind;
+        row.firmware_number = firmware_number;
+        row.current_version_str = firmware_text;
+    });
+}
+
+void GlobalsUsbSink::update_firmware_info(const std::string& key, int32_t firmware_number,
+                                          const std::string& firmware_text) {
+    model_->update_firmware_info(key, [&](DeviceInfo& row) {
+        row.current_version_str = firmware_text;
+        row.firmware_number = firmware_number;
+        row.firmware_update_text.clear();
+        row.firmware_update_progress = 100;
+        row.busy_10 = false;
+        row.update_state_13 = false;
+        row.update_state_14 = true;
+    });
+    if (auto* w = model_->window()) w->raise("device_row_changed");
+}
+
+void GlobalsUsbSink::post_connection_flags(const std::vector<std::string>& connected,
+                                           const std::vector<std::string>& gone) {
+    model_->apply_connection_flags(connected, gone);
+}
+
+void GlobalsUsbSink::announce_device(const std::string& key, int32_t model_code, int32_t link_kind) {
+    if (auto* w = model_->window()) w->ui_state_invoke_insert_mac(q(key), model_code, link_kind);
+}
+
+void GlobalsUsbSink::post_alias_result(const std::string& key, const std::string& alias, bool saved) {
+    auto* d = model_->device_state();
+    if (!d) return;
+    d->set_alias_result_device(q(key));
+    d->set_alias_result_alias(q(alias));
+    if (saved) Q_EMIT d->confirm_alias(q(key), q(alias));
+    d->set_alias_result_code(saved ? QStringLiteral("OK_ALIAS") : QStringLiteral("ERR_ALIAS"));
+    d->set_alias_result_seq(d->alias_result_seq() + 1);
+}
+
+void GlobalsUsbSink::post_battery_voltage(const std::string& key, uint32_t request_tag, bool ok, uint8_t raw) {
+    // The row record has no battery fields yet; the reading is logged only.
+    vurnal::log::get()->debug("Bateria zegara {} (żądanie {}): {} {}", key, request_tag, ok, 2000 + 5 * int(raw));
+}
+
+void GlobalsUsbSink::post_csv_result(const std::string& key, uint32_t request_tag, const std::string& message,
+                                     bool error) {
+    // The row record has no CSV fields yet; the message is logged only.
+    if (error) vurnal::log::get()->error("{} ({}, {})", message, key, request_tag);
+    else vurnal::log::get()->info("{} ({}, {})", message, key, request_tag);
+}
+
+void GlobalsUsbSink::post_display_result(const std::string& key, uint32_t request_tag,
+                                         const std::optional<device::Configuration>& configuration,
+                                         const std::string& error) {
+    // The configuration panel's handlers are not wired yet.
+    vurnal::log::get()->debug("Konfiguracja {} ({}): {}", key, request_tag,
+                              configuration ? std::string("odczytana") : error);
+}
+
+void GlobalsUsbSink::post_ota_started(const std::string& key) {
+    model_->update_firmware_info(key, [](DeviceInfo& row) {
+        row.busy_10 = true;
+        row.write_progress = 0;
+        row.firmware_update_text.clear();
+    });
+}
+
+void GlobalsUsbSink::post_ota_progress(const std::string& key, int32_t percent) {
+    model_->update_firmware_info(key, [percent](DeviceInfo& row) { row.write_progress = percent; });
+}
+
+void GlobalsUsbSink::post_ota_done(const std::string& key) {
+    model_->update_firmware_info(key, [](DeviceInfo& row) {
+        row.write_progress = 100;
+        row.update_state_13 = true;
+        row.busy_10 = false;
+        row.firmware_update_progress = 0;
+    });
+}
+
+void GlobalsUsbSink::post_ota_restart_wait(const std::string& key, int32_t seconds) {
+    model_->update_firmware_info(key, [seconds](DeviceInfo& row) { row.firmware_update_progress = seconds; });
+}
+
+void GlobalsUsbSink::end_ota(const std::string& key, const std::string& text) {
+    model_->update_firmware_info(key, [&](DeviceInfo& row) {
+        row.busy_10 = false;
+        row.update_state_13 = false;
+        row.firmware_update_text = text;
+    });
+    if (auto* w = model_->window()) w->app_window_invoke_firmware_update_failed(q(key));
+}
+
+void GlobalsUsbSink::post_ota_failed(const std::string& key, const std::string& text) { end_ota(key, text); }
+
+void GlobalsUsbSink::post_ota_not_confirmed(const std::string& key) { end_ota(key, kOtaNotConfirmedText); }
+
+void GlobalsUsbSink::store_wifi_status(const device::UsbWifiStatus& status) {
+    auto* d = model_->device_state();
+    if (!d) return;
+    d->set_wifi_connected(status.connected);
+    d->set_wifi_connected_ssid(q(status.network_name));
+}
+
+void GlobalsUsbSink::post_wifi_status(const std::optional<device::UsbWifiStatus>& status) {
+    if (status) store_wifi_status(*status);
+}
+
+void GlobalsUsbSink::post_wifi_save_status(const std::optional<device::UsbWifiStatus>& status) {
+    if (status) store_wifi_status(*status);
+}
+
+void GlobalsUsbSink::post_wifi_scan(const std::string& key,
+                                    const std::optional<std::vector<device::WifiNetwork>>& networks,
+                                    const std::string& error, const std::optional<device::UsbWifiStatus>& status) {
+    auto* d = model_->device_state();
+    if (!d) return;
+    // A scan for a recorder the form no longer shows is dropped.
+    if (d->wifi_device_mac() != q(key)) return;
+    if (status) store_wifi_status(*status);
+    d->set_wifi_scanning(false);
+    if (!networks) {
+        vurnal::log::get()->warn("Skanowanie sieci Wi-Fi {}: {}", key, error);
+        d->set_wifi_scan_failed(true);
+        d->set_wifi_scan_done(false);
+        return;
+    }
+    QStringList names;
+    for (const auto& n : *networks) names << q(n.name);
+    d->wifi_networks()->replace(names);
+    d->set_wifi_scan_failed(false);
+    d->set_wifi_scan_done(true);
+}
+
+void GlobalsUsbSink::post_wifi_reset_result(bool ok) {
+    if (auto* w = model_->window()) w->app_window_invoke_wifi_result(ok ? "OK_WIFI_RESET" : "ERR_WIFI_RESET");
+}
+
+void GlobalsUsbSink::set_wifi_panel_texts(const std::string& network_name, const std::string& password) {
+    auto* d = model_->device_state();
+    if (!d) return;
+    d->set_wifi_ssid(q(network_name));
+    d->set_wifi_password(q(password));
+}
+
+}  // namespace vurnal::handlers

@@ -1,0 +1,275 @@
+// Program update downloads: auxiliary files whole, the executable in ranges.
+#include "common/log.h"
+#include "update/downloads.h"
+#include "update/sha256.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace vurnal::update {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+net::Error file_error(const std::string& what, const fs::path& p) {
+    return net::Error{what + " " + p.string() + ": " + std::strerror(errno), net::ErrorKind::File, 0};
+}
+
+// Writes the bytes whole: temporary name, flush, rename.
+net::Result<net::Unit> write_whole(const fs::path& target, std::string_view bytes) {
+    fs::path tmp = target;
+    tmp += ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return file_error("cannot create", tmp);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) return file_error("cannot write", tmp);
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec) return net::Error{ec.message(), net::ErrorKind::File, 0};
+    return net::Unit{};
+}
+
+bool forbidden_char(unsigned char c) {
+    return c < 0x20 || c == 0x7f || c == '"' || c == '%' || c == '&' || c == '|' || c == '<' || c == '>' ||
+           c == '^' || c == '*' || c == '?' || c == ':';
+}
+
+net::Result<std::string> fetch_aux(const UpdateConfig& config, const AuxFileInfo& file) {
+    net::HttpClient client(config.http(config.aux_connect_ms, config.aux_timeout_ms));
+    auto r = client.send(net::get_request(file.download_url));
+    if (!r) return r.error();
+    if (!checksum_matches(sha256_hex(r->body), file.checksum_sha256))
+        return net::Error::other("Weryfikacja sumy kontrolnej pliku " + file.rel_path + " nie powiodla sie");
+    return std::move(r->body);
+}
+
+enum class RangeOutcome { Bytes, Plain };
+
+// One try of one range; on status 200 at the start the server ignores ranges.
+net::Result<RangeOutcome> fetch_range(const net::HttpClient& client, const std::string& url, uint64_t start,
+                                      uint64_t end, uint64_t size, long timeout_ms, std::string& out) {
+    out.clear();
+    const uint64_t want = end - start + 1;
+    bool plain = false;
+    net::HttpRequest req = net::get_request(url, timeout_ms);
+    req.headers.push_back("Range: bytes=" + std::to_string(start) + "-" + std::to_string(end));
+    auto on_head = [&](const net::HttpHead& h) -> std::optional<net::Error> {
+        if (h.status == 200 && start == 0) {
+            plain = true;
+            return net::Error::other("plain");
+        }
+        if (h.status >= 400 && h.status <= 599)
+            return net::Error{net::status_error_text(h.status, url), net::ErrorKind::Status, h.status};
+        auto it = h.headers.find("content-range");
+        const std::string expected =
+            "bytes " + std::to_string(start) + "-" + std::to_string(end) + "/" + std::to_string(size);
+        if (h.status != 206 || it == h.headers.end() || it->second != expected)
+            return net::Error::other("Nieprawidłowy zakres pliku aktualizacji");
+        return std::nullopt;
+    };
+    auto on_data = [&](std::string_view piece) -> std::optional<net::Error> {
+        out.append(piece);
+        if (out.size() > want) return net::Error::other("Nieprawidłowa długość zakresu aktualizacji");
+        return std::nullopt;
+    };
+    auto r = client.stream(req, on_head, on_data);
+    if (plain) return RangeOutcome::Plain;
+    if (!r && r.error().kind == net::ErrorKind::UnexpectedEof)
+        return net::Error{"Niepełny zakres aktualizacji", net::ErrorKind::UnexpectedEof, 0};
+    if (!r) return r.error();
+    if (r->status == 200 && start == 0) return RangeOutcome::Plain;
+    if (out.size() < want) return net::Error{"Niepełny zakres aktualizacji", net::ErrorKind::UnexpectedEof, 0};
+    return RangeOutcome::Bytes;
+}
+
+struct Sink {
+    std::ofstream& file;
+    Sha256& digest;
+    uint64_t& done;
+    uint64_t size;
+    int& last_percent;
+    const std::function<void(int)>& progress;
+
+    std::optional<net::Error> put(std::string_view bytes, const fs::path& path) {
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file) return file_error("cannot write", path);
+        digest.update(bytes);
+        done += bytes.size();
+        if (size > 0) {
+            int percent = static_cast<int>(done * 100 / size);
+            if (percent != last_percent) {
+                last_percent = percent;
+                if (progress) progress(percent);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// One attempt of the whole download.
+net::Result<fs::path> download_attempt(const UpdateConfig& config, const fs::path& dir, const AppUpdateInfo& app,
+                                       const std::atomic<bool>& cancel, const std::function<void(int)>& progress) {
+    auto log = log::get("update");
+    if (cancel) return net::Error::other("Pobieranie anulowane");
+    const uint64_t size = app.file_size_bytes;
+    log->info("DIAG: download_with_progress start url={} expected_size={} expected_checksum={}", app.download_url, size,
+              app.checksum_sha256);
+    if (size == 0) return net::Error::other("Nieprawidłowy rozmiar aktualizacji");
+
+    net::HttpClient client(config.http(config.exe_connect_ms, config.exe_timeout_ms));
+    const fs::path tmp = dir / "app_update.exe.tmp";
+    std::ofstream file(tmp, std::ios::binary | std::ios::trunc);
+    if (!file) return file_error("cannot create", tmp);
+    Sha256 digest;
+    uint64_t done = 0;
+    int last_percent = 0;
+    Sink sink{file, digest, done, size, last_percent, progress};
+    auto cancelled = [&]() -> net::Error {
+        file.close();
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        return net::Error::other("Pobieranie anulowane");
+    };
+
+    bool streaming = false;
+    std::string range;
+    while (!streaming && done < size) {
+        if (cancel) return cancelled();
+        const uint64_t start = done;
+        const uint64_t end = std::min(done + config.range_size, size) - 1;
+        net::Result<RangeOutcome> got = net::Error::other("no try");
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            if (cancel) return net::Error::other("Pobieranie anulowane");
+            got = fetch_range(client, app.download_url, start, end, size, config.range_timeout_ms, range);
+            if (got || attempt == 3 || !is_transient(got.error())) break;
+            std::this_thread::sleep_for(config.retry_pause);
+        }
+        if (!got) return got.error();
+        if (*got == RangeOutcome::Plain) {
+            streaming = true;
+            break;
+        }
+        if (auto e = sink.put(range, tmp)) return *e;
+    }
+    if (streaming) {
+        auto on_head = [&](const net::HttpHead& h) -> std::optional<net::Error> {
+            if (h.status >= 400 && h.status <= 599)
+                return net::Error{net::status_error_text(h.status, app.download_url), net::ErrorKind::Status, h.status};
+            return std::nullopt;
+        };
+        auto on_data = [&](std::string_view piece) -> std::optional<net::Error> {
+            if (cancel) return net::Error::other("Pobieranie anulowane");
+            for (size_t i = 0; i < piece.size(); i += 8192)
+                if (auto e = sink.put(piece.substr(i, 8192), tmp)) return e;
+            return std::nullopt;
+        };
+        auto r = client.stream(net::get_request(app.download_url), on_head, on_data);
+        if (!r) {
+            if (cancel && r.error().text == "Pobieranie anulowane") return cancelled();
+            return r.error();
+        }
+    }
+
+    const std::string computed = digest.hex();
+    log->info("DIAG: download_with_progress koniec downloaded={} bytes, computed_checksum={}", done, computed);
+    if (!checksum_matches(computed, app.checksum_sha256)) {
+        log->warn("DIAG: checksum mismatch — expected={} computed={} downloaded_bytes={} expected_size={}",
+                  app.checksum_sha256, computed, done, size);
+        file.close();
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        if (ec) return net::Error{ec.message(), net::ErrorKind::File, 0};
+        return net::Error::other("Weryfikacja sumy kontrolnej nie powiodla sie");
+    }
+    file.flush();
+    if (!file) return file_error("cannot write", tmp);
+    file.close();
+    const fs::path final_path = dir / "app_update.exe";
+    std::error_code ec;
+    fs::rename(tmp, final_path, ec);
+    if (ec) return net::Error{ec.message(), net::ErrorKind::File, 0};
+    return final_path;
+}
+
+}  // namespace
+
+net::Result<fs::path> confined_rel_path(const std::string& rel_path) {
+    auto bad = [&](const char* why) { return net::Error::other("Nieprawidlowa sciezka pliku " + rel_path + ": " + why); };
+    if (rel_path.empty()) return bad("pusta");
+    if (rel_path.front() == '/' || rel_path.front() == '\\') return bad("sciezka bezwzgledna");
+    fs::path out;
+    std::string part;
+    auto flush = [&]() -> bool {
+        if (part.empty() || part == "." || part == "..") return false;
+        out /= part;
+        part.clear();
+        return true;
+    };
+    for (char c : rel_path) {
+        if (c == '/' || c == '\\') {
+            if (!flush()) return bad("niedozwolony element");
+            continue;
+        }
+        if (forbidden_char(static_cast<unsigned char>(c))) return bad("niedozwolony znak");
+        part.push_back(c);
+    }
+    if (!flush()) return bad("niedozwolony element");
+    return out;
+}
+
+std::string staged_name(const std::string& rel_path) {
+    std::string s = "app_update_aux_" + rel_path;
+    for (auto& c : s)
+        if (c == '/' || c == '\\') c = '_';
+    return s;
+}
+
+net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& config,
+                                                        const std::vector<AuxFileInfo>& files) {
+    auto log = log::get("update");
+    auto fail = [&](const std::string& rel, const std::string& msg) {
+        std::string text = "Pobieranie pliku " + rel + " nie powiodlo sie: " + msg;
+        log->error("{}", text);
+        return net::Error::other(text);
+    };
+    for (const auto& f : files)
+        if (auto p = confined_rel_path(f.rel_path); !p) return fail(f.rel_path, p.error().text);
+    auto dir = config.work_dir();
+    if (!dir) return dir.error();
+
+    std::vector<StagedFile> staged;
+    for (const auto& f : files) {
+        net::Result<std::string> body = net::Error::other("no try");
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            body = fetch_aux(config, f);
+            if (body || attempt == 3 || !is_transient(body.error())) break;
+            std::this_thread::sleep_for(config.retry_pause);
+        }
+        if (!body) return fail(f.rel_path, body.error().text);
+        const fs::path target = *dir / staged_name(f.rel_path);
+        if (auto w = write_whole(target, *body); !w) return fail(f.rel_path, w.error().text);
+        staged.push_back({f.rel_path, target, f.checksum_sha256});
+    }
+    return staged;
+}
+
+net::Result<fs::path> download_with_progress(const UpdateConfig& config, const AppUpdateInfo& app,
+                                             const std::atomic<bool>& cancel,
+                                             const std::function<void(int)>& progress) {
+    auto dir = config.work_dir();
+    if (!dir) return dir.error();
+    for (int attempt = 1;; ++attempt) {
+        auto r = download_attempt(config, *dir, app, cancel, progress);
+        if (r || attempt >= 3 || !is_transient(r.error())) return r;
+        std::this_thread::sleep_for(config.retry_pause);
+    }
+}
+
+}  // namespace vurnal::update

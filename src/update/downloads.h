@@ -1,0 +1,46 @@
+#pragma once
+// Fetches from the update service: the manifest, the auxiliary files and the
+// program executable in verified ranges, and firmware images.
+#include "update/manifest.h"
+#include "update/update_config.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vurnal::update {
+
+// GET /manifest.json with up to three tries under the retry rule.
+net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config);
+
+struct StagedFile {
+    std::string rel_path;
+    std::filesystem::path staged;
+    std::string checksum;  // as the manifest gives it, checked again at installation
+};
+
+// The rel_path as a path inside the program's folder, or an error: no drive,
+// no leading separator, no "." or ".." part, no character a file name may
+// not hold. "/" and "\" both separate folders.
+net::Result<std::filesystem::path> confined_rel_path(const std::string& rel_path);
+
+// "app_update_aux_" + rel_path with "/" and "\" turned into "_".
+std::string staged_name(const std::string& rel_path);
+
+// Downloads and stages the auxiliary files in manifest order; the error text is
+// "Pobieranie pliku {} nie powiodlo sie: {}".
+net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& config,
+                                                        const std::vector<AuxFileInfo>& files);
+
+// Downloads the executable into "app_update.exe"; reports whole percents.
+net::Result<std::filesystem::path> download_with_progress(const UpdateConfig& config, const AppUpdateInfo& app,
+                                                          const std::atomic<bool>& cancel,
+                                                          const std::function<void(int)>& progress);
+
+// Downloads a firmware image whole into memory and checks its digest.
+net::Result<std::vector<uint8_t>> download_firmware(const UpdateConfig& config, const FirmwareInfo& info,
+                                                    const std::function<void(int)>& progress);
+
+}  // namespace vurnal::update

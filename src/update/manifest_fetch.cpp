@@ -1,0 +1,34 @@
+// The manifest of the update service, fetched with the retry rule.
+#include "common/log.h"
+#include "update/downloads.h"
+
+#include <thread>
+
+namespace vurnal::update {
+
+net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config) {
+    auto log = log::get("update");
+    std::string base = config.service_url;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string url = base + "/manifest.json";
+    for (int attempt = 1;; ++attempt) {
+        net::HttpClient client(config.http(config.manifest_connect_ms, config.manifest_timeout_ms));
+        net::Error error;
+        auto r = client.send(net::get_request(url));
+        if (!r) {
+            error = r.error();
+            if (error.kind != net::ErrorKind::Status)
+                log->warn("Błąd pobierania manifestu aktualizacji ({}): {}", url, error.text);
+        } else {
+            auto m = parse_update_manifest(r->body);
+            if (m) return m;
+            error = m.error();
+            log->warn("Błąd parsowania manifestu aktualizacji: {}", error.text);
+        }
+        if (attempt >= 3 || !is_transient(error)) return error;
+        log->warn("Pobieranie aktualizacji: próba {}/3 nieudana, ponawiam: {}", attempt, error.text);
+        std::this_thread::sleep_for(config.retry_pause);
+    }
+}
+
+}  // namespace vurnal::update

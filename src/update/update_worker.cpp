@@ -1,0 +1,194 @@
+#include "update/update_worker.h"
+
+#include "common/log.h"
+#include "update/firmware.h"
+
+#include <type_traits>
+
+namespace vurnal::update {
+
+namespace {
+
+class UpdateThread {
+public:
+    UpdateThread(UpdateConfig config, UpdateWorkerDeps deps, std::shared_ptr<std::atomic<bool>> cancel)
+        : config_(std::move(config)), deps_(std::move(deps)), cancel_(std::move(cancel)) {}
+
+    void run(Receiver<UpdateCommand> rx) {
+        while (auto cmd = rx.recv()) {
+            try {
+                std::visit([this](auto& c) { handle(c); }, *cmd);
+            } catch (const std::exception& e) {
+                log_->error("Update command failed: {}", e.what());
+            }
+        }
+    }
+
+private:
+    void post(std::function<void(UpdateUiSink&)> f) {
+        auto sink = deps_.sink;
+        (void)post_to_ui(deps_.ui, [sink, f = std::move(f)](QObject&) {
+            if (sink) f(*sink);
+        });
+    }
+
+    void check(bool report_failure) {
+        post([](UpdateUiSink& s) { s.apply_app_update_check_started(); });
+        auto m = fetch_update_manifest(config_);
+        if (!m) {
+            if (report_failure) {
+                std::string msg = "Nie udalo sie sprawdzic aktualizacji: " + m.error().text;
+                post([msg](UpdateUiSink& s) { s.apply_app_update_check_failed(msg); });
+            }
+            return;
+        }
+        AppUpdateSummary summary;
+        summary.version = m->app.version;
+        summary.release_notes = m->app.release_notes;
+        summary.size = static_cast<int32_t>(static_cast<uint32_t>(m->app.file_size_bytes));
+        summary.update_available = is_newer_app_version(m->app.version);
+        summary.development_available = m->app_debug.has_value();
+        manifest_ = *m;
+        post([copy = *m](UpdateUiSink& s) { s.apply_update_manifest(copy); });
+        post([summary](UpdateUiSink& s) { s.apply_app_update_info(summary); });
+    }
+
+    void handle(const CheckAppUpdate&) { check(true); }
+    void handle(const CheckAppUpdateSilent&) { check(false); }
+
+    void handle(const DownloadAppUpdate& cmd) {
+        if (!manifest_) return;
+        const AppUpdateInfo& app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
+        staged_.clear();
+        *cancel_ = false;
+        post([](UpdateUiSink& s) { s.apply_app_download_started(); });
+        if (manifest_->files && !manifest_->files->empty()) {
+            auto files = download_aux_files(config_, *manifest_->files);
+            if (!files) {
+                std::string msg = files.error().text;
+                post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
+                staged_.clear();
+                return;
+            }
+            staged_ = std::move(*files);
+        }
+        auto path = download_with_progress(config_, app, *cancel_, [this](int p) {
+            post([p](UpdateUiSink& s) { s.apply_app_download_progress(p); });
+        });
+        if (path) {
+            downloaded_ = DownloadedProgram{*path, app.checksum_sha256};
+            post([](UpdateUiSink& s) { s.apply_app_download_finished(); });
+        } else if (*cancel_) {
+            post([](UpdateUiSink& s) { s.apply_app_download_cancelled(); });
+        } else {
+            std::string msg = "Pobieranie nie powiodlo sie: " + path.error().text;
+            post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
+        }
+    }
+
+    void handle(const InstallAppUpdate&) {
+        if (!downloaded_) return;
+        std::filesystem::path exe = deps_.exe.empty() ? current_exe_path() : deps_.exe;
+        if (exe.empty()) {
+            log_->error("Failed to get current exe path: {}", "/proc/self/exe is not readable");
+            return;
+        }
+        auto r = install_app_update(*downloaded_, staged_, exe, deps_.restart);
+        if (!r) {
+            log_->error("Failed to apply elevated update: {}", r.error().text);
+            return;
+        }
+        downloaded_.reset();
+        staged_.clear();
+    }
+
+    void handle(const CancelAppUpdate&) {
+        *cancel_ = true;
+        downloaded_.reset();
+        staged_.clear();
+        post([](UpdateUiSink& s) { s.apply_app_update_cancelled(); });
+    }
+
+    void handle(const CheckFirmware& cmd) {
+        log_->info("Sprawdzanie dostępności aktualizacji firmware dla {} (model={}, wersja={})", cmd.mac,
+                   cmd.model_code, cmd.version);
+        post([mac = cmd.mac, v = cmd.version](UpdateUiSink& s) { s.apply_firmware_check_started(mac, v); });
+        if (!manifest_)
+            if (auto m = fetch_update_manifest(config_)) manifest_ = std::move(*m);
+        if (!manifest_) {
+            log_->warn("Nie udało się pobrać manifestu aktualizacji dla {} — sprawdzanie wersji przerwane", cmd.mac);
+            post([mac = cmd.mac](UpdateUiSink& s) { s.apply_firmware_check_aborted(mac); });
+            return;
+        }
+        post([mac = cmd.mac, copy = *manifest_, model = cmd.model_code, v = cmd.version](UpdateUiSink& s) {
+            s.apply_firmware_check_result(mac, copy, model, v);
+        });
+    }
+
+    void resume_discovery(const DownloadFirmware& cmd) {
+        if (cmd.address && deps_.wifi) (void)deps_.wifi->send(wifi::ResumeDiscovery{});
+    }
+
+    void handle(const DownloadFirmware& cmd) {
+        // Without a manifest the request would end with no answer and discovery
+        // left off; fetch one as a firmware check does, and report a failure.
+        if (!manifest_) {
+            auto m = fetch_update_manifest(config_);
+            if (!m) {
+                resume_discovery(cmd);
+                std::string msg = "Pobieranie firmware nie powiodlo sie: " + m.error().text;
+                post([mac = cmd.mac, msg](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, msg); });
+                return;
+            }
+            manifest_ = std::move(*m);
+        }
+        const FirmwareInfo* entry = firmware_for_model(*manifest_, cmd.model_code);
+        if (entry == nullptr) {
+            resume_discovery(cmd);
+            post([mac = cmd.mac](UpdateUiSink& s) { s.apply_firmware_missing(mac); });
+            return;
+        }
+        const FirmwareInfo info = *entry;
+        post([mac = cmd.mac, text = "1.0." + std::to_string(info.version), v = info.version](UpdateUiSink& s) {
+            s.apply_firmware_download_started(mac, text, v);
+        });
+        auto image = download_firmware(config_, info, [this, mac = cmd.mac](int p) {
+            post([mac, p](UpdateUiSink& s) { s.apply_firmware_download_progress(mac, p); });
+        });
+        if (!image) {
+            resume_discovery(cmd);
+            std::string msg = "Pobieranie firmware nie powiodlo sie: " + image.error().text;
+            post([mac = cmd.mac, msg](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, msg); });
+            return;
+        }
+        if (!cmd.address) {
+            if (deps_.usb) (void)deps_.usb->send_firmware_update(cmd.mac, std::move(*image), info.version);
+        } else if (deps_.wifi) {
+            (void)deps_.wifi->send(wifi::StartFirmwareUpdate{*cmd.address, cmd.mac, std::move(*image), info.version});
+        }
+        post([mac = cmd.mac, usb = !cmd.address](UpdateUiSink& s) { s.apply_firmware_handed_over(mac, usb); });
+    }
+
+    UpdateConfig config_;
+    UpdateWorkerDeps deps_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<spdlog::logger> log_ = log::get("update");
+    std::optional<UpdateManifest> manifest_;
+    std::optional<DownloadedProgram> downloaded_;
+    std::vector<StagedFile> staged_;
+};
+
+}  // namespace
+
+UpdateWorkerHandle start_update_worker(Sender<UpdateCommand> tx, Receiver<UpdateCommand> rx, UpdateConfig config,
+                                       UpdateWorkerDeps deps) {
+    UpdateWorkerHandle h;
+    h.cancel_flag = std::make_shared<std::atomic<bool>>(false);
+    auto thread = std::make_shared<UpdateThread>(std::move(config), std::move(deps), h.cancel_flag);
+    h.thread = std::jthread([thread, rx = std::move(rx)]() mutable { thread->run(std::move(rx)); });
+    (void)tx.send(CheckAppUpdate{});
+    h.sender = std::move(tx);
+    return h;
+}
+
+}  // namespace vurnal::update

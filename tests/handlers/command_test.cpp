@@ -1,0 +1,194 @@
+// The device global's callbacks send the exact command to the worker that
+// holds the recorder, read back from real channels.
+#include "handlers/device_handlers.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace vurnal;
+using namespace vurnal::handlers;
+using namespace vurnal::handlers::testing;
+
+namespace {
+
+class Db final : public DeviceDbPort {
+public:
+    device::Status merge_usb_ota_identity(const std::string&, const std::string&, int32_t, int32_t,
+                                          const std::string&) override { return device::ok_status(); }
+    device::Status delete_device_if_unused(const std::string&) override { return device::ok_status(); }
+    device::Status update_alias(const std::string& k, const std::string& a) override {
+        calls.push_back("alias:" + k + "," + a);
+        return fail ? device::Status(device::err("closed")) : device::ok_status();
+    }
+    device::Status insert_mac(const std::string& m, int32_t model, int32_t c) override {
+        calls.push_back("insert:" + m + "," + std::to_string(model) + "," + std::to_string(c));
+        return device::ok_status();
+    }
+    device::Status register_events(const std::string&, const std::vector<device::UsbEvent>&) override {
+        return device::ok_status();
+    }
+    std::vector<std::string> calls;
+    bool fail = false;
+};
+
+class Wifi final : public WifiDevicePort {
+public:
+    device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override {
+        calls.push_back(address + "," + mac + "," + alias);
+        return device::ok_status();
+    }
+    std::vector<std::string> calls;
+};
+
+const std::string kHid = "11:00:00:00:00:01";
+const std::string kCdc = "22:00:00:00:00:02";
+const std::string kNet = "33:00:00:00:00:03";
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.devices().replace_all({make_row(kHid, 1, true, 562), make_row(kCdc, 2, true), make_row(kNet, 2, false)});
+        auto [utx, urx] = make_channel<device::UsbCommand>();
+        auto [ltx, lrx] = make_channel<device::LpcCommand>();
+        usb_rx = std::move(urx);
+        lpc_rx = std::move(lrx);
+        DeviceHandlerDeps deps;
+        deps.model = w.model;
+        deps.usb = std::move(utx);
+        deps.lpc = std::move(ltx);
+        deps.db = db;
+        deps.wifi = wifi;
+        deps.addresses = [](const std::string& mac) -> std::optional<std::string> {
+            if (mac == kNet) return std::string("192.168.1.40");
+            return std::nullopt;
+        };
+        deps.desk_reader_settings = [this](const std::string& id) { reader_clicks.push_back(id); };
+        handlers = std::make_unique<DeviceHandlers>(std::move(deps));
+        handlers->connect_to(&w.window);
+    }
+
+    template <class T>
+    std::optional<T> next(Receiver<T>& rx) { return rx.recv_for(std::chrono::milliseconds(200)); }
+
+    Window w;
+    std::shared_ptr<Db> db = std::make_shared<Db>();
+    std::shared_ptr<Wifi> wifi = std::make_shared<Wifi>();
+    Receiver<device::UsbCommand> usb_rx;
+    Receiver<device::LpcCommand> lpc_rx;
+    std::unique_ptr<DeviceHandlers> handlers;
+    std::vector<std::string> reader_clicks;
+};
+
+}  // namespace
+
+TEST_F(Commands, EraseGoesToTheWorkerOfTheLinkOrShowsTheFailure) {
+    Q_EMIT w.state().erase_event_memory(QString::fromStdString(kHid));
+    Q_EMIT w.state().erase_event_memory(QString::fromStdString(kCdc));
+    Q_EMIT w.state().erase_event_memory(QString::fromStdString(kNet));
+
+    auto lpc = next(lpc_rx);
+    ASSERT_TRUE(lpc);
+    EXPECT_EQ(std::get<device::lpc_command::EraseEvents>(*lpc).device_key, kHid);
+    auto usb = next(usb_rx);
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(std::get<device::usb_command::EraseEvents>(*usb).device_key, kCdc);
+    EXPECT_FALSE(next(usb_rx));
+    EXPECT_FALSE(next(lpc_rx));
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"erase:ERR_ERASE_FLASH"}));
+
+    // A stopped worker is a failure the user sees, not a silent wait.
+    usb_rx = {};
+    Q_EMIT w.state().erase_event_memory(QString::fromStdString(kCdc));
+    EXPECT_EQ(w.root.calls.size(), 2u);
+}
+
+TEST_F(Commands, AliasIsSavedOnTheRecorderOverUsbOrNetworkElseInTheDatabase) {
+    Q_EMIT w.state().edit_alias(QString::fromStdString(kCdc), "Brama");
+    auto usb = next(usb_rx);
+    ASSERT_TRUE(usb);
+    const auto& save = std::get<device::usb_command::SaveAlias>(*usb);
+    EXPECT_EQ(save.device_key, kCdc);
+    EXPECT_EQ(save.alias, "Brama");
+    EXPECT_EQ(w.state().alias_result_seq(), 0);  // the recorder's answer reports it
+
+    Q_EMIT w.state().edit_alias(QString::fromStdString(kNet), "Hala");
+    EXPECT_EQ(wifi->calls, (std::vector<std::string>{"192.168.1.40," + kNet + ",Hala"}));
+
+    // The older recorder is not written over HID: only the database keeps its alias.
+    Q_EMIT w.state().edit_alias(QString::fromStdString(kHid), "Stara");
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"alias:" + kHid + ",Stara"}));
+    EXPECT_EQ(w.state().alias_result_code(), "OK_ALIAS");
+    EXPECT_EQ(w.state().alias_result_seq(), 1);
+
+    db->fail = true;
+    Q_EMIT w.state().edit_alias(QString::fromStdString(kHid), "Stara");
+    EXPECT_EQ(w.state().alias_result_code(), "ERR_ALIAS");
+    EXPECT_EQ(w.state().alias_result_seq(), 2);
+
+    usb_rx = {};
+    Q_EMIT w.state().edit_alias(QString::fromStdString(kCdc), "Brama");
+    EXPECT_EQ(w.state().alias_result_code(), "ERR_ALIAS");
+    EXPECT_EQ(w.state().alias_result_device(), QString::fromStdString(kCdc));
+    EXPECT_EQ(w.state().alias_result_seq(), 3);
+}
+
+TEST_F(Commands, ConfirmationsAndRegistrationGoToTheDatabase) {
+    Q_EMIT w.state().confirm_alias(QString::fromStdString(kCdc), "Brama");
+    w.window.ui_state_invoke_insert_mac(QString::fromStdString(kCdc), 563, 2);
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"alias:" + kCdc + ",Brama", "insert:" + kCdc + ",563,2"}));
+}
+
+TEST_F(Commands, WifiRequestsOnlyForARecorderOnTheSerialLink) {
+    Q_EMIT w.state().scan_wifi_networks(QString::fromStdString(kCdc));
+    EXPECT_TRUE(w.state().wifi_scanning());
+    EXPECT_EQ(w.state().wifi_device_mac(), QString::fromStdString(kCdc));
+    Q_EMIT w.state().query_wifi_status(QString::fromStdString(kCdc));
+    Q_EMIT w.state().read_wifi_data(QString::fromStdString(kCdc));
+    Q_EMIT w.state().reset_wifi(QString::fromStdString(kCdc));
+    Q_EMIT w.state().scan_wifi_networks(QString::fromStdString(kHid));
+    Q_EMIT w.state().reset_wifi(QString::fromStdString(kHid));
+
+    std::vector<size_t> kinds;
+    while (auto c = next(usb_rx)) {
+        EXPECT_EQ(std::visit([](const auto& v) {
+            if constexpr (requires { v.device_key; }) return v.device_key;
+            return std::string();
+        }, *c), kCdc);
+        kinds.push_back(c->index());
+    }
+    EXPECT_EQ(kinds, (std::vector<size_t>{device::UsbCommand(device::usb_command::ScanWifiNetworks{}).index(),
+                                          device::UsbCommand(device::usb_command::WifiStatus{}).index(),
+                                          device::UsbCommand(device::usb_command::ReadWifiData{}).index(),
+                                          device::UsbCommand(device::usb_command::WifiReset{}).index()}));
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"wifi:ERR_WIFI_RESET"}));
+}
+
+TEST_F(Commands, FetchReadsFromTheRecordersWorkerAndRemembersIt) {
+    EXPECT_TRUE(handlers->fetch_events(kHid));
+    auto lpc = next(lpc_rx);
+    ASSERT_TRUE(lpc);
+    EXPECT_EQ(std::get<device::lpc_command::ReadEvents>(*lpc).device_key, kHid);
+    EXPECT_TRUE(handlers->fetch_events(kCdc));
+    EXPECT_EQ(w.state().fetch_device_mac(), QString::fromStdString(kCdc));
+    auto usb = next(usb_rx);
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(std::get<device::usb_command::ReadEvents>(*usb).device_key, kCdc);
+    EXPECT_FALSE(handlers->fetch_events(kNet));
+}
+
+TEST_F(Commands, DeskReaderTileButtonReachesTheListener) {
+    Q_EMIT w.state().desk_reader_action("reader-1");
+    EXPECT_EQ(reader_clicks, (std::vector<std::string>{"reader-1"}));
+}
+
+TEST_F(Commands, ManualTimeSyncReachesTheSerialWorker) {
+    // The job runs on the reference-time worker, which may first ask for the
+    // network time; the command arrives once it has an answer or gave up.
+    Q_EMIT w.state().sync_device_time(QString::fromStdString(kCdc));
+    auto usb = usb_rx.recv_for(std::chrono::seconds(60));
+    ASSERT_TRUE(usb);
+    const auto* sync = std::get_if<device::usb_command::SyncTime>(&*usb);
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->device_key, kCdc);
+    EXPECT_NE(sync->job, nullptr);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A headless main window stand-in with the root's properties and show
+// callbacks, the UI globals, and an event-loop wait.
+#include "device_info_model.h"
+#include "handlers/device_model.h"
+#include "device_state.h"
+#include "shared_globals.h"
+#include "window/main_window.h"
+
+#include <QGuiApplication>
+#include <QObject>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vurnal::handlers::testing {
+
+inline void ensure_app() {
+    static int argc = 1;
+    static char name[] = "handlers_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+}
+
+inline bool wait_until(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+// The root of the window as the handlers see it; every show callback is recorded.
+class TestRoot : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int fetched_event_count MEMBER fetched_event_count)
+    Q_PROPERTY(int invalid_event_count MEMBER invalid_event_count)
+    Q_PROPERTY(int connected_device_count MEMBER connected_device_count)
+
+public:
+    TestRoot() {
+        connect(this, &TestRoot::show_new_tag_popup, this,
+                [this](const QString& t, const QString& d) { record("new_tag:" + t + "," + d); });
+        connect(this, &TestRoot::show_clear_recorder_data_popup, this,
+                [this](const QString& c) { record("erase:" + c); });
+        connect(this, &TestRoot::show_wifi_result_popup, this, [this](const QString& c) { record("wifi:" + c); });
+        connect(this, &TestRoot::show_time_sync_popup, this,
+                [this](const QString& c, const QString& d) { record("time_sync:" + c + "," + d); });
+        connect(this, &TestRoot::show_firmware_update_failed_popup, this,
+                [this](const QString& m) { record("ota_failed:" + m); });
+        connect(this, &TestRoot::events_ready, this, [this] { record("events_ready"); });
+    }
+    int fetched_event_count = -1;
+    int invalid_event_count = -1;
+    int connected_device_count = -1;
+    std::vector<std::string> calls;
+
+Q_SIGNALS:
+    void show_new_tag_popup(const QString& tag, const QString& device);
+    void show_clear_recorder_data_popup(const QString& code);
+    void show_wifi_result_popup(const QString& code);
+    void show_time_sync_popup(const QString& code, const QString& device);
+    void show_firmware_update_failed_popup(const QString& mac);
+    void events_ready();
+
+private:
+    void record(const QString& s) { calls.push_back(s.toStdString()); }
+};
+
+struct Window {
+    Window() { ensure_app(); }
+    TestRoot root;
+    globals::SharedGlobals globals{&root};
+    window::MainWindow window{&root};
+    std::shared_ptr<DeviceModel> model = std::make_shared<DeviceModel>(&window);
+
+    globals::DeviceState& state() { return *globals.device_state(); }
+    globals::DeviceInfoModel& devices() { return *globals.device_state()->devices(); }
+    const device::DeviceInfo& row(const std::string& id) {
+        static const device::DeviceInfo none;
+        auto i = devices().index_of(id);
+        return i ? *devices().row(*i) : none;
+    }
+};
+
+inline device::DeviceInfo make_row(const std::string& id, int32_t link, bool usb, int32_t model = 563,
+                                   int32_t order = 0) {
+    device::DeviceInfo r;
+    r.id = id;
+    r.usb_link_kind = link;
+    r.usb_connected = usb;
+    r.model_code = model;
+    r.order_number = order;
+    return r;
+}
+
+}  // namespace vurnal::handlers::testing

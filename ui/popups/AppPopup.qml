@@ -1,0 +1,91 @@
+import QtQuick
+import Vurnal
+import QtQuick.Controls as QC
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Vurnal.Globals
+
+// Dialog frame shared by the application popups: shadow, rounded panel and a
+// content column inset 14 on every side with 10 between its cells.
+QC.Popup {
+    id: popup
+
+    required property var window
+    // Name of the window property that holds this popup's id.
+    property string id_name: ""
+    // When above 0 the height is min(window height - 40, fixed_height),
+    // otherwise the content's preferred height, capped the same way.
+    property real fixed_height: 0
+    readonly property real preferred_height: column.implicitHeight + 28
+    readonly property real host_height: parent ? parent.height : 0
+    readonly property bool dark: ThemeMode.dark
+    readonly property alias column: column
+    default property alias content: column.data
+
+    // Closes this popup through its id.
+    function close_popup() {
+        if (window && id_name !== "") window.popup_host.close_kind(id_name)
+    }
+    // Gives the keyboard focus to the popup's key handler.
+    function take_focus() {
+        keys.forceActiveFocus()
+    }
+    signal key_accept()
+    signal key_cancel()
+
+    width: 420
+    height: Math.max(0, fixed_height > 0 ? Math.min(host_height - 40, fixed_height)
+                                         : Math.min(preferred_height, host_height - 40))
+    padding: 0
+    modal: false
+    focus: true
+    closePolicy: QC.Popup.NoAutoClose
+    background: Item {}
+
+    contentItem: Item {
+        id: frame
+
+        DropShadow {
+            anchors.fill: panel
+            source: panel
+            horizontalOffset: 0
+            verticalOffset: 4
+            radius: 16
+            samples: 33
+            color: "#55000000"
+        }
+
+        Rectangle {
+            id: panel
+            anchors.fill: parent
+            radius: 8
+            border.width: 0
+            color: popup.dark ? "#252525" : "#F0ECD9"
+            clip: true
+
+            FocusScope {
+                id: keys
+                anchors.fill: parent
+                focus: true
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        popup.key_accept()
+                    } else if (event.key === Qt.Key_Escape) {
+                        event.accepted = true
+                        popup.key_cancel()
+                    }
+                }
+
+                ColumnLayout {
+                    id: column
+                    x: 14
+                    y: 14
+                    width: popup.width - 28
+                    height: Math.max(0, popup.height - 28)
+                    spacing: 10
+                }
+            }
+        }
+    }
+}
