@@ -35,6 +35,13 @@ Window {
     property bool clock_error_flag: false
     // Names the recorder in the title of the event-memory clearing result.
     property string erase_device_label: ""
+    // Read by the logic's alias-save handler before it sends an alias.
+    property int alias_state: 0
+    // Gates of the recorder configuration sender (brightness; the two event
+    // switches; idle brightness and switching idle on).
+    property bool config_gate_a: false
+    property bool config_gate_b: false
+    property bool config_gate_c: false
     // Object through which the window asks the logic for a result
     // (`fetch_next_device()`); set by the C++ façade.
     property QtObject logic: null
@@ -63,6 +70,24 @@ Window {
     readonly property int reader_config_signal: ReaderConsent.request_seq
     readonly property int firmware_progress_signal: DevicePanel.panel_open_seq
     readonly property bool scan_timer_running: !devices_busy
+    // Requests for the program-update progress popup (the download buttons
+    // count it up) and for the version choice; the updates global has no
+    // counters of its own for them.
+    readonly property int update_progress_signal: update_request_counter
+    property int update_choice_signal: 0
+    // From a progress request until the download finishes or fails.
+    property bool app_update_progress_open: false
+
+    // Popups that other parts of the program provide and the window shows
+    // on the requests above; without one a request only updates the state.
+    property Component app_update_progress_popup: null
+    property Component app_update_complete_popup: null
+    property Component app_update_failed_popup: null
+    property Component app_update_version_popup: null
+    property Component reader_consent_popup: null
+    property Component firmware_progress_popup: null
+    property Component db_export_popup: null
+    property Component db_import_options_popup: null
     readonly property Item content_item: content
     readonly property Item page_area_item: pages
 
@@ -81,6 +106,13 @@ Window {
     property int db_import_done_popup_id: 0
     property int db_import_failed_popup_id: 0
     property int import_format_error_popup_id: 0
+    property int app_update_progress_popup_id: 0
+    property int app_update_complete_popup_id: 0
+    property int app_update_failed_popup_id: 0
+    property int app_update_version_popup_id: 0
+    property int reader_consent_popup_id: 0
+    property int db_export_popup_id: 0
+    property int db_import_options_popup_id: 0
 
     // ---- towards the logic ----
     signal page_selected(int page)
@@ -109,6 +141,8 @@ Window {
     signal show_db_import_done_popup()
     signal show_db_import_failed_popup()
     signal show_import_format_error_popup()
+    signal show_db_export_popup()
+    signal show_db_import_options_popup()
 
     // The logic's answer: true when another queued recorder is now being read.
     function fetch_next_device() {
@@ -211,7 +245,42 @@ Window {
     onShow_import_format_error_popup: popups.replace("import_format_error_popup_id",
                                                      import_format_error_component, {})
 
+    // Shows a provided popup and runs its post-show step (focus for the
+    // desk-reader consent); null when no popup is provided.
+    function show_provided(id_name, component) {
+        if (!component) return null
+        const p = popups.replace(id_name, component, {})
+        if (p && typeof p.after_show === "function") p.after_show()
+        return p
+    }
+
+    onShow_db_export_popup: show_provided("db_export_popup_id", db_export_popup)
+    onShow_db_import_options_popup: show_provided("db_import_options_popup_id", db_import_options_popup)
+
     onUpdate_availableChanged: if (update_available) settings_nav_flag = false
+    onUpdate_downloadedChanged: {
+        if (!update_downloaded || !app_update_progress_open) return
+        app_update_progress_open = false
+        popups.take_and_close("app_update_progress_popup_id")
+        show_provided("app_update_complete_popup_id", app_update_complete_popup)
+    }
+    onUpdate_errorChanged: {
+        if (update_error === "" || !app_update_progress_open) return
+        app_update_progress_open = false
+        popups.take_and_close("app_update_progress_popup_id")
+        show_provided("app_update_failed_popup_id", app_update_failed_popup)
+    }
+    onUpdate_progress_signalChanged: {
+        app_update_progress_open = true
+        show_provided("app_update_progress_popup_id", app_update_progress_popup)
+    }
+    onUpdate_choice_signalChanged: show_provided("app_update_version_popup_id", app_update_version_popup)
+    onReader_config_signalChanged: {
+        const p = show_provided("reader_consent_popup_id", reader_consent_popup)
+        if (p && typeof p.take_focus === "function") p.take_focus()
+        else if (p) p.forceActiveFocus()
+    }
+    onFirmware_progress_signalChanged: show_provided("firmware_update_progress_popup_id", firmware_progress_popup)
     onCurrent_pageChanged: if (current_page === 2) EventsState.sync_event_selection()
 
     Component { id: get_events_component; GetEventsDialog { window: root } }

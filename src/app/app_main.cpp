@@ -5,15 +5,21 @@
 #include "common/log.h"
 #include "common/process_values.h"
 #include "company.h"
+#include "db/report_adapter.h"
+#include "db/worker.h"
 #include "device/time/reference_worker.h"
 #include "file_choices.h"
+#include "handlers/db_command_port.h"
 #include "handlers/db_port.h"
+#include "handlers/db_sink.h"
 #include "handlers/device_workers.h"
+#include "handlers/workers_handlers.h"
 #include "lang/language.h"
 #include "platform/documents.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
+#include "report/report_types.h"
 #include "settings/settings.h"
 #include "stand_ins/workers.h"
 #include "startup_values.h"
@@ -88,23 +94,22 @@ void place_window(QQuickWindow& window, const Settings& s, bool& maximize) {
         platform::set_window_client_size(window, s.window_width, s.window_height);
 }
 
-void automatic_backup(const Sender<stand_in::DbCommand>& db) {
-    Settings s = load_settings();
+// The daily backup's date is stored by the sink once the worker reports the copy written.
+void automatic_backup(const Sender<db::DbCommand>& db, handlers::GlobalsDbSink& sink) {
+    const Settings s = load_settings();
     const std::string today = local_date_text(process_clock()->now());
     switch (auto_backup_due(s, today)) {
     case AutoBackup::None: return;
     case AutoBackup::EveryStart:
-        send_logged(db, stand_in::DbCommand{stand_in::CreateBackup{kBackupReasonEveryStart}},
+        send_logged(db, db::DbCommand{db::CreateBackup{kBackupReasonEveryStart}},
                     "Błąd wysyłania CreateBackup (auto, start): {}");
         return;
     case AutoBackup::FirstStartToday:
-        if (db.send(stand_in::DbCommand{stand_in::CreateBackup{kBackupReasonDaily}})) {
+        if (db.send(db::DbCommand{db::CreateBackup{kBackupReasonDaily}})) {
             vurnal::log::get()->error("Błąd wysyłania CreateBackup (auto, raz dziennie): {}", kChannelClosedText);
             return;
         }
-        s.last_auto_backup_date = today;
-        if (auto err = save_settings(s))
-            vurnal::log::get()->error("Błąd zapisu daty ostatniej automatycznej kopii zapasowej: {}", *err);
+        sink.expect_daily_backup(today);
         return;
     }
 }
@@ -183,8 +188,17 @@ int app_main(int argc, char** argv) {
     // 7. Version text.
     window->setProperty("app_version", QString::fromLatin1(kVersion));
 
-    // 8. Database worker.
-    auto db = stand_in::start_db_worker(ui);
+    // 8. Database worker. Its results reach the UI once the event loop runs,
+    // after the device model below is known to the sink.
+#ifdef VURNAL_HAVE_GLOBALS
+    auto db_sink = std::make_shared<handlers::GlobalsDbSink>(&shared_globals);
+#else
+    auto db_sink = std::make_shared<handlers::GlobalsDbSink>(nullptr);
+#endif
+    std::optional<std::filesystem::path> documents;
+    if (auto d = platform::documents_dir()) documents = *d;
+    auto db = db::start_db_worker(ui, db_sink, db::DbConfig{documents, process_clock()},
+                                  db::make_report_engine(report::system_file_opener()));
 
     // 9. Settings: process flags, reference time, window placement.
     const Settings first_settings = load_settings();
@@ -196,8 +210,9 @@ int app_main(int argc, char** argv) {
     // 10.-14. Update channel and the device and update workers.
     auto [update_tx, update_rx] = make_channel<stand_in::UpdateCommand>();
     auto wifi = stand_in::start_wifi_worker(ui, update_tx);
-    handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::LoggingDeviceDbPort>(),
+    handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::DbCommandDevicePort>(db.sender),
                                    wifi.wifi_address_map);
+    db_sink->set_device_model(devices.model());
     devices.start_lpc_worker();
     devices.start_esp32_worker({}, std::make_shared<handlers::LoggingUpdatePort>());
     auto update = stand_in::start_update_worker(ui, true, update_tx, std::move(update_rx), devices.usb(), wifi.sender);
@@ -212,10 +227,8 @@ int app_main(int argc, char** argv) {
     // 17. Desk reader listener.
     devices.start_desk_reader();
 
-    // 18.-19. Fetch state, clock timers, fetch action.
-    auto fetch_state = std::make_shared<bool>(false);
-    devices.start_clock_timers([fetch_state] { return *fetch_state; });
-    auto fetch_events_action = std::make_shared<std::function<void()>>([] {});
+    // 18.-19. Clock timers (the fetch action is connected with the handlers).
+    devices.start_clock_timers();
 
     // 20. Start values.
     set_global(g.app_update, "update_flag_a", false);
@@ -239,17 +252,20 @@ int app_main(int argc, char** argv) {
 
     // 24. Name order to the database worker.
     const int32_t name_order = g.settings ? g.settings->property("name_order").toInt() : s.name_order;
-    send_logged(db.sender, stand_in::DbCommand{stand_in::SetNameOrder{name_order}},
+    send_logged(db.sender, db::DbCommand{db::SetNameOrder{name_order}},
                 "Błąd wysyłania SetNameOrder przy starcie: {}");
 
     // 25. Automatic backup.
-    automatic_backup(db.sender);
+    automatic_backup(db.sender, *db_sink);
 
     // 26. Today and the date ranges.
     preset_dates(g);
 
     // 27. Remaining handlers.
     devices.connect_handlers(&main_window);
+#ifdef VURNAL_HAVE_GLOBALS
+    handlers::connect_worker_handlers(*shared_globals.workers_state(), db.sender);
+#endif
     log->info("Discover Wi-Fi devices");
 
     // 28. Close request: remember the window size.

@@ -37,12 +37,12 @@ int32_t variant_for_hw_code(const DeviceInfo& row) {
 void reset_firmware_state(DeviceInfo& row, FirmwareReset form) {
     row.write_progress = 0;
     row.firmware_update_progress = 0;
-    row.busy_10 = false;          // writing
-    row.update_state_13 = false;  // rebooting
-    row.update_state_14 = false;  // version known
+    row.writing = false;
+    row.restarting = false;
+    row.update_confirmed = false;
     row.firmware_update_text.clear();
     if (form == FirmwareReset::Check) {
-        row.flag_8 = false;  // downloading
+        row.downloading = false;
         row.download_progress = 0;
     }
 }

@@ -21,11 +21,11 @@ using device::DeviceInfo;
 
 // Firmware-update stage of a row, on the fields the row record holds it in.
 struct FirmwareStage {
-    static bool downloading(const DeviceInfo& d) { return d.flag_8; }
-    static bool writing(const DeviceInfo& d) { return d.busy_10; }
-    static bool rebooting(const DeviceInfo& d) { return d.update_state_13; }
-    static bool version_checking(const DeviceInfo& d) { return d.flag_12; }
-    static bool version_known(const DeviceInfo& d) { return d.update_state_14; }
+    static bool downloading(const DeviceInfo& d) { return d.downloading; }
+    static bool writing(const DeviceInfo& d) { return d.writing; }
+    static bool rebooting(const DeviceInfo& d) { return d.restarting; }
+    static bool version_checking(const DeviceInfo& d) { return d.checking_update; }
+    static bool version_known(const DeviceInfo& d) { return d.update_confirmed; }
     static int32_t reboot_progress(const DeviceInfo& d) { return d.firmware_update_progress; }
 };
 

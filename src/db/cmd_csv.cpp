@@ -9,6 +9,7 @@
 #include "db/files.h"
 #include "db/text.h"
 #include "db/worker_csv.h"
+#include "db/worker_debug.h"
 #include "db/workers_store.h"
 
 namespace vurnal::db {
@@ -158,6 +159,12 @@ Status import_txt(DbContext& ctx, const std::string& bytes, bool read_failed) {
     }
     return report(ctx, format_failure, n);
 }
+// Card numbers stay out of the log: all but the last four characters hidden.
+Worker with_masked_tags(Worker w) {
+    for (auto& t : w.temp_tags)
+        if (t.size() > 4) t = std::string(t.size() - 4, '*') + t.substr(t.size() - 4);
+    return w;
+}
 }  // namespace
 
 Status handle(ExportWorkers c, DbContext& ctx) {
@@ -170,9 +177,7 @@ Status handle(ExportWorkers c, DbContext& ctx) {
         logger()->info("Exporting {} employees to {}", workers.size(), c.path);
         for (size_t i = 0; i < workers.size(); ++i) {
             const auto& w = workers[i];
-            logger()->info("Exporting employee: Worker {{ id: {}, firstName: \"{}\", lastName: \"{}\", position: \"{}\", department: \"{}\", temp_tags: [{}] }}",
-                           w.id, w.firstName, w.lastName, w.position, w.department,
-                           fmt::join(w.temp_tags, ", "));
+            logger()->info("Exporting employee: {}", worker_debug_text(with_masked_tags(w)));
             if (i == 0) out << kWorkerCsvHeader;
             out << worker_csv_row(w);
         }

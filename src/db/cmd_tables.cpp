@@ -24,14 +24,15 @@ Result<ReportRowsPtr> report_data_for_employee(DbContext& ctx, const std::string
     using R = Result<ReportRowsPtr>;
     logger()->info("Generating report for employee: {}", worker);
     if (!ctx.report) return R::fail("Silnik raportów jest niedostępny");
-    auto events = load_events(ctx.db);
-    if (!events) return R::fail(events.error());
-    // Events the lists leave out are left out of the reports as well.
-    drop_inconsistent_events(*events);
     auto id = resolve_worker(ctx.db, worker_id, worker, ctx.name_order);
     if (!id) return R::fail(id.error());
     if (!*id) return R::fail("Employee not found: " + worker);
     logger()->info("Found employee ID: {}", **id);
+    // Only the worker's events of the range: the pairing looks at no others.
+    auto events = load_events_for_report(ctx.db, **id, o.start, o.end);
+    if (!events) return R::fail(events.error());
+    // Events the lists leave out are left out of the reports as well.
+    drop_inconsistent_events(*events);
     return ctx.report->day_rows(*events, **id, worker, o, ctx.name_order);
 }
 

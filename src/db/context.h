@@ -94,7 +94,7 @@ Status handle(SetNameOrder c, DbContext& ctx);
 Status handle(SyncEventSelectionFromReport c, DbContext& ctx);
 Status handle(Shutdown c, DbContext& ctx);
 
-// Report data of one worker from all events (the report engine pairs them).
+// Report data of one worker from that worker's events in the range (the report engine pairs them).
 Result<ReportRowsPtr> report_data_for_employee(DbContext& ctx, const std::string& worker,
                                                const std::optional<int64_t>& worker_id, const ReportOptions& o);
 

@@ -23,7 +23,8 @@ using WorkerReports = std::vector<std::pair<std::string, ReportRowsPtr>>;
 class ReportEngine {
 public:
     virtual ~ReportEngine() = default;
-    // Day rows of one worker from all events (newest first).
+    // Day rows of one worker from events newest first: all events or any part
+    // holding the worker's events of the range.
     virtual Result<ReportRowsPtr> day_rows(const std::vector<Event>& events, int64_t worker_id,
                                            const std::string& worker_name, const ReportOptions& options,
                                            int32_t name_order) = 0;

@@ -1,6 +1,9 @@
 #include "db/state.h"
 
 #include <algorithm>
+#include <functional>
+
+#include <fmt/format.h>
 
 #include "common/log.h"
 #include "db/text.h"
@@ -27,19 +30,23 @@ void migrate_wifi_variant_model_numbers(Db& db) {
     }
 }
 
-Status repair_october_dates(Db& db) {
+namespace {
+
+#define OCTOBER_GLOB "'[0-9][0-9][0-9][0-9]-010-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"
+
+using OctoberRows = std::vector<std::pair<int64_t, std::string>>;
+
+// Rewrites "YYYY-010-DD" dates of the rows `collect` lists (id, occurred_at)
+// in one transaction, merging identical duplicates.
+Status repair_october_rows(Db& db, const std::function<Status(OctoberRows&)>& collect) {
     if (auto e = db.exec("BEGIN DEFERRED")) return e;
     auto fail = [&](std::string e) -> Status {
         db.rollback_if_open();
         return e;
     };
-    auto sel = db.prepare("SELECT id, occurred_at FROM events WHERE occurred_at GLOB '[0-9][0-9][0-9][0-9]-010-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'");
-    if (!sel) return fail(sel.error());
-    std::vector<std::pair<int64_t, std::string>> cands;
+    OctoberRows cands;
+    if (auto e = collect(cands)) return fail(*e);
     int rc;
-    while ((rc = sel->step()) == SQLITE_ROW) cands.emplace_back(sel->i64(0), sel->text(1));
-    if (rc != SQLITE_DONE) return fail(sel->errmsg());
-    sel = Result<Stmt>::fail("");
     int64_t count = 0;
     for (const auto& [id, text] : cands) {
         auto fixed = normalize_october_date(text);
@@ -84,65 +91,168 @@ Status repair_october_dates(Db& db) {
     return std::nullopt;
 }
 
+}  // namespace
+
+Status repair_october_dates(Db& db) {
+    return repair_october_rows(db, [&](OctoberRows& cands) -> Status {
+        auto sel = db.prepare("SELECT id, occurred_at FROM events WHERE occurred_at GLOB " OCTOBER_GLOB);
+        if (!sel) return sel.error();
+        int rc;
+        while ((rc = sel->step()) == SQLITE_ROW) cands.emplace_back(sel->i64(0), sel->text(1));
+        if (rc != SQLITE_DONE) return sel->errmsg();
+        return std::nullopt;
+    });
+}
+
+namespace {
+
+#define EVENT_COLUMNS                                                                                         \
+    "e.id, e.card_id, c.worker_id, e.occurred_at, e.event_type, e.event_marker, e.event_source, w.first_name, " \
+    "w.last_name, c.token, d.model_number, d.alias, d.mac, d.connection"
+#define EVENT_ORDER "e.occurred_at DESC, e.event_type DESC, e.event_marker DESC, e.id DESC"
+
+// Reads the rows of a query on EVENT_COLUMNS, repairing October dates in memory.
+class EventReader {
+public:
+    // `broken` gets the rows whose last column flags a stored "YYYY-010-DD" date.
+    explicit EventReader(std::vector<Event>& out, OctoberRows* broken = nullptr) : out_(out), broken_(broken) {}
+
+    Status read(Stmt& s) {
+        auto txt = [&](int c) {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
+            return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s.get(), c))) : std::string_view();
+        };
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            if (s.type(0) != SQLITE_INTEGER || s.type(3) != SQLITE_TEXT || s.type(4) != SQLITE_TEXT)
+                return "Błąd odczytu kolumny zdarzenia";
+            Event& e = out_.emplace_back();
+            e.id = s.i64(0);
+            e.tagID = s.opt_i64(1);
+            e.workerID = s.opt_i64(2);
+            e.dateTime.assign(txt(3));
+            if (broken_ && s.i64(14) != 0) broken_->emplace_back(e.id, e.dateTime);
+            if (e.dateTime.size() == 21) {
+                if (auto f = normalize_october_date(e.dateTime)) {
+                    e.dateTime = std::move(*f);
+                    repaired_ = true;
+                }
+            }
+            e.eventType.assign(txt(4));
+            e.eventMarker.assign(txt(5));
+            if (s.type(6) != SQLITE_NULL) e.eventSource.assign(txt(6));
+            if (s.type(7) == SQLITE_TEXT && s.type(8) == SQLITE_TEXT) {
+                auto first = txt(7), last = txt(8);
+                e.temp_workerName.reserve(first.size() + last.size() + 1);
+                e.temp_workerName.append(first).append(1, ' ').append(last);
+            }
+            e.temp_tag.assign(txt(9));
+            e.temp_device_model = s.type(10) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(10)) : -1;
+            e.temp_device_alias.assign(txt(11));
+            if (e.temp_device_alias.empty()) e.temp_device_alias.assign(txt(12));
+            e.temp_device_connection = s.type(13) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(13)) : 0;
+            warn_if_invalid(e);
+        }
+        if (rc != SQLITE_DONE) return s.errmsg();
+        return std::nullopt;
+    }
+
+    // Newest first again once repaired dates moved.
+    void finish() {
+        if (repaired_)
+            std::stable_sort(out_.begin(), out_.end(), [](const Event& a, const Event& b) { return a.dateTime > b.dateTime; });
+    }
+
+private:
+    void warn_if_invalid(const Event& e) {
+        if (e.eventType == "Date" || e.eventType == "PowerON" || !e.eventMarker.empty() || warned_ > 50) return;
+        if (warned_ < 50)
+            logger()->warn("Nieprawidłowe zdarzenie w bazie (id={}, typ={}, data={}) — brak oznaczenia, zachowuję w bazie; pomijane w raportach",
+                           e.id, e.eventType, e.dateTime);
+        if (++warned_ == 50) {
+            logger()->warn("Więcej niż {} nieprawidłowych zdarzeń w bazie — kolejne nie będą już zgłaszane na terminalu", 50);
+            warned_ = 51;
+        }
+    }
+
+    std::vector<Event>& out_;
+    OctoberRows* broken_;
+    bool repaired_ = false;
+    int warned_ = 0;
+};
+
+std::string date_key(std::chrono::year_month_day d) {
+    return fmt::format("{:04}-{:02}-{:02}", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+}  // namespace
+
 Result<std::vector<Event>> load_events(Db& db, size_t expected_events) {
     using R = Result<std::vector<Event>>;
     if (auto e = repair_october_dates(db)) return R::fail(*e);
-    auto st = db.prepare(
-        "SELECT e.id, e.card_id, c.worker_id, e.occurred_at, e.event_type, e.event_marker, e.event_source, w.first_name, "
-        "w.last_name, c.token, d.model_number, d.alias, d.mac, d.connection FROM events e LEFT JOIN cards c ON e.card_id = "
-        "c.id LEFT JOIN workers w ON c.worker_id = w.id LEFT JOIN devices d ON e.device_id = d.id ORDER BY occurred_at DESC");
+    auto st = db.prepare("SELECT " EVENT_COLUMNS " FROM events e LEFT JOIN cards c ON e.card_id = c.id "
+                         "LEFT JOIN workers w ON c.worker_id = w.id LEFT JOIN devices d ON e.device_id = d.id "
+                         "ORDER BY " EVENT_ORDER);
     if (!st) return R::fail(st.error());
     std::vector<Event> out;
     out.reserve(expected_events + expected_events / 8 + 16);
-    bool repaired = false;
-    int warned = 0;
-    int rc;
-    auto& s = *st;
-    auto txt = [&](int c) {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
-        return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s.get(), c))) : std::string_view();
-    };
-    while ((rc = s.step()) == SQLITE_ROW) {
-        if (s.type(0) != SQLITE_INTEGER || s.type(3) != SQLITE_TEXT || s.type(4) != SQLITE_TEXT)
-            return R::fail("Błąd odczytu kolumny zdarzenia");
-        Event& e = out.emplace_back();
-        e.id = s.i64(0);
-        e.tagID = s.opt_i64(1);
-        e.workerID = s.opt_i64(2);
-        e.dateTime.assign(txt(3));
-        if (e.dateTime.size() == 21) {
-            if (auto f = normalize_october_date(e.dateTime)) {
-                e.dateTime = std::move(*f);
-                repaired = true;
-            }
-        }
-        e.eventType.assign(txt(4));
-        e.eventMarker.assign(txt(5));
-        if (s.type(6) != SQLITE_NULL) e.eventSource.assign(txt(6));
-        if (s.type(7) == SQLITE_TEXT && s.type(8) == SQLITE_TEXT) {
-            auto first = txt(7), last = txt(8);
-            e.temp_workerName.reserve(first.size() + last.size() + 1);
-            e.temp_workerName.append(first).append(1, ' ').append(last);
-        }
-        e.temp_tag.assign(txt(9));
-        e.temp_device_model = s.type(10) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(10)) : -1;
-        e.temp_device_alias.assign(txt(11));
-        if (e.temp_device_alias.empty()) e.temp_device_alias.assign(txt(12));
-        e.temp_device_connection = s.type(13) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(13)) : 0;
-        if (e.eventType != "Date" && e.eventType != "PowerON" && e.eventMarker.empty() && warned <= 50) {
-            if (warned < 50)
-                logger()->warn("Nieprawidłowe zdarzenie w bazie (id={}, typ={}, data={}) — brak oznaczenia, zachowuję w bazie; pomijane w raportach",
-                               e.id, e.eventType, e.dateTime);
-            if (++warned == 50) {
-                logger()->warn("Więcej niż {} nieprawidłowych zdarzeń w bazie — kolejne nie będą już zgłaszane na terminalu", 50);
-                warned = 51;
-            }
-        }
-    }
-    if (rc != SQLITE_DONE) return R::fail(s.errmsg());
-    if (repaired)
-        std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.dateTime > b.dateTime; });
+    EventReader reader(out);
+    if (auto e = reader.read(*st)) return R::fail(*e);
+    reader.finish();
     return out;
+}
+
+Result<std::vector<Event>> load_events_for_report(Db& db, int64_t worker_id, std::chrono::year_month_day first_day,
+                                                  std::chrono::year_month_day last_day) {
+    using R = Result<std::vector<Event>>;
+    using namespace std::chrono;
+    if (!first_day.ok() || !last_day.ok()) return load_events(db);
+    first_day = std::max(first_day, year{0} / January / 1);
+    last_day = std::min(last_day, year{9999} / December / 31);
+    if (last_day < first_day) return std::vector<Event>{};  // no stored date can be in it
+    // Dated texts of the range sort from "first" to "last" + "U" (past 'T').
+    // A stored "YYYY-010-DD" date sorts just after January of its year, so the
+    // range already holds it unless the range starts after January of that
+    // year: the October of the first year gets a range of its own.
+    const std::string lo = date_key(first_day), hi = date_key(last_day) + "U";
+    std::string oct_lo, oct_hi;
+    const year y = first_day.year();
+    const auto from = std::max(first_day, y / October / 1), to = std::min(last_day, y / October / 31);
+    if (from <= to) {
+        oct_lo = fmt::format("{:04}-010-{:02}", int(y), unsigned(from.day()));
+        oct_hi = fmt::format("{:04}-010-{:02}U", int(y), unsigned(to.day()));
+    }
+    // CROSS JOIN keeps the cards outside, so events are found through the
+    // (card_id, occurred_at) index and never through the date alone.
+#define SLICE_SELECT                                                                                              \
+    "SELECT " EVENT_COLUMNS ", e.occurred_at GLOB " OCTOBER_GLOB " FROM cards c CROSS JOIN events e ON e.card_id = c.id " \
+    "LEFT JOIN workers w ON c.worker_id = w.id LEFT JOIN devices d ON e.device_id = d.id WHERE c.worker_id = ?1 "
+    static const char* const kSlice = SLICE_SELECT "AND e.occurred_at >= ?2 AND e.occurred_at < ?3 UNION "
+                                      SLICE_SELECT "AND e.occurred_at >= ?4 AND e.occurred_at < ?5 "
+                                      "ORDER BY 4 DESC, 5 DESC, 6 DESC, 1 DESC";
+#undef SLICE_SELECT
+    // Stored October dates found are repaired and the events read again.
+    for (int pass = 0;; ++pass) {
+        std::vector<Event> out;
+        OctoberRows broken;
+        EventReader reader(out, &broken);
+        {
+            auto st = db.prepare(kSlice);
+            if (!st) return R::fail(st.error());
+            st->bind(1, worker_id).bind(2, lo).bind(3, hi).bind(4, oct_lo).bind(5, oct_hi);
+            if (auto e = reader.read(*st)) return R::fail(*e);
+        }
+        if (pass == 0 && !broken.empty()) {
+            auto e = repair_october_rows(db, [&](OctoberRows& rows) -> Status {
+                rows = std::move(broken);
+                return std::nullopt;
+            });
+            if (e) return R::fail(*e);
+            continue;
+        }
+        reader.finish();
+        return out;
+    }
 }
 
 size_t drop_inconsistent_events(std::vector<Event>& events) {

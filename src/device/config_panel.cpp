@@ -112,7 +112,7 @@ bool device_configurable(const std::vector<DeviceInfo>& rows, const std::string&
         if (r.model_code != 562 && r.model_code != 563 && r.model_code != 572) continue;
         if (r.usb_link_kind == 1 || r.firmware_number < min_firmware) continue;
         if (!r.network_online && !r.usb_connected) continue;
-        if (r.busy_9 || r.busy_10 || r.busy_11 || r.busy) continue;
+        if (r.downloading || r.restarting || r.writing || r.busy) continue;
         return true;
     }
     return false;

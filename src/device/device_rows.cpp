@@ -13,9 +13,9 @@ void apply_firmware(DeviceInfo& row, int32_t number, const std::string& text) {
     row.firmware_number = number;
     row.firmware_update_text.clear();
     row.firmware_update_progress = 100;
-    row.busy_10 = false;
-    row.update_state_13 = false;
-    row.update_state_14 = true;
+    row.restarting = false;
+    row.update_available = false;
+    row.update_confirmed = true;
 }
 
 }  // namespace

@@ -68,4 +68,15 @@ net::Result<std::vector<uint8_t>> download_firmware(const UpdateConfig& config, 
     return image;
 }
 
+void apply_firmware_status(device::DeviceInfo& row, const FirmwareStatus& status) {
+    row.checking_update = status.check_running;
+    row.firmware_number = status.firmware_number;
+    row.update_available = status.update_available;
+    row.available_firmware_number = status.available_number;
+    row.available_version_str = status.available_version_text;
+    row.release_notes = status.release_notes;
+    row.firmware_size = status.size;
+    row.firmware_update_text = status.status_text;
+}
+
 }  // namespace vurnal::update

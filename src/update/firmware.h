@@ -1,5 +1,6 @@
 #pragma once
 // Firmware offers of the manifest for one recorder.
+#include "device/device_info.h"
 #include "update/manifest.h"
 
 #include <cstdint>
@@ -25,5 +26,8 @@ unsigned effective_firmware_version(uint8_t reported);
 // The row's firmware fields for a recorder; writes one log line.
 FirmwareStatus firmware_update_status(const UpdateManifest& manifest, uint32_t model_code, uint8_t version,
                                       const std::string& mac);
+
+// Writes a check's outcome into the recorder's row.
+void apply_firmware_status(device::DeviceInfo& row, const FirmwareStatus& status);
 
 }  // namespace vurnal::update

@@ -218,6 +218,20 @@ void handle_read_rtc_battery(WorkerContext& cx, const ReadRtcBattery& cmd) {
     });
 }
 
+void handle_get_registers(WorkerContext& cx, const GetRegisters& cmd) {
+    cx.log()->info("WiFi: GetRegisters for {}", cmd.address);
+    auto regs = cx.link.get<ClockRegisters>(wifi_base_url(cmd.address), "/api/registers", "registers",
+                                            cx.link.timeouts().normal);
+    std::string error;
+    if (!regs) {
+        error = regs.error().text;
+        cx.log()->error("WiFi GetRegisters error for {}: {}", cmd.address, error);
+    }
+    std::optional<ClockRegisters> value;
+    if (regs) value = *regs;
+    (void)cx.post([mac = cmd.mac, value, error](WifiUiSink& sink) { sink.apply_wifi_registers(mac, value, error); });
+}
+
 void handle_set_alias(WorkerContext& cx, const SetAlias& cmd) {
     cx.log()->info("WiFi: SetAlias for {}", cmd.address);
     auto r = cx.link.post<StatusResponse>(wifi_base_url(cmd.address), "/api/alias", alias_body(cmd.alias), "alias",

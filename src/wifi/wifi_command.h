@@ -75,9 +75,16 @@ struct ReadLastRfid {
     std::string mac;
 };
 
+// Reads the recorder's register block as it stands.
+struct GetRegisters {
+    std::string address;
+    std::string mac;
+};
+
 using WifiCommand = std::variant<WriteTimePolicy, ReadClock, ReadRtcBattery, ApplyDisplayConfiguration,
                                  SearchDevices, ReadEvents, SetDateTime, StartFirmwareUpdate, ResumeDiscovery,
-                                 SetWifiNetwork, SetAlias, WifiStatus, ScanWifiNetworks, ReadMac, ReadLastRfid>;
+                                 SetWifiNetwork, SetAlias, WifiStatus, ScanWifiNetworks, ReadMac, ReadLastRfid,
+                                 GetRegisters>;
 
 // The variant's name for log lines ("SetAlias").
 const char* command_name(const WifiCommand& command);

@@ -19,6 +19,9 @@ public:
     virtual void apply_wifi_discovery(const std::vector<std::string>& macs) = 0;
     // Manual clock synchronisation.
     virtual void apply_time_sync_status(const std::string& mac, const std::string& status_code) = 0;
+    // The register block of a recorder, or the error that kept it from being read.
+    virtual void apply_wifi_registers(const std::string& mac, const std::optional<ClockRegisters>& registers,
+                                      const std::string& error) = 0;
     // Settings.
     virtual void apply_rtc_battery(const std::string& mac, uint32_t model_code, bool available, uint8_t value) = 0;
     virtual void apply_wifi_display_configuration(const std::string& mac, uint32_t model_code, int32_t generation,

@@ -11,7 +11,7 @@ const char* command_name(const WifiCommand& command) {
     static const char* const kNames[] = {
         "WriteTimePolicy", "ReadClock", "ReadRtcBattery", "ApplyDisplayConfiguration", "SearchDevices",
         "ReadEvents", "SetDateTime", "StartFirmwareUpdate", "ResumeDiscovery", "SetWifiNetwork", "SetAlias",
-        "WifiStatus", "ScanWifiNetworks", "ReadMac", "ReadLastRfid"};
+        "WifiStatus", "ScanWifiNetworks", "ReadMac", "ReadLastRfid", "GetRegisters"};
     static_assert(std::size(kNames) == std::variant_size_v<WifiCommand>);
     return kNames[command.index()];
 }
@@ -41,6 +41,7 @@ void dispatch(WorkerContext& cx, WifiCommand& command) {
             else if constexpr (std::is_same_v<T, ScanWifiNetworks>) handle_scan_wifi_networks(cx, cmd);
             else if constexpr (std::is_same_v<T, ReadMac>) handle_read_mac(cx, cmd);
             else if constexpr (std::is_same_v<T, ReadLastRfid>) handle_read_last_rfid(cx, cmd);
+            else if constexpr (std::is_same_v<T, GetRegisters>) handle_get_registers(cx, cmd);
         },
         command);
 }

@@ -48,5 +48,6 @@ void handle_set_wifi_network(WorkerContext& cx, const SetWifiNetwork& cmd);
 void handle_wifi_status(WorkerContext& cx, const WifiStatus& cmd);
 void handle_scan_wifi_networks(WorkerContext& cx, const ScanWifiNetworks& cmd);
 void handle_read_last_rfid(WorkerContext& cx, const ReadLastRfid& cmd);
+void handle_get_registers(WorkerContext& cx, const GetRegisters& cmd);
 
 }  // namespace vurnal::wifi

@@ -82,12 +82,12 @@ TEST(DeviceOrder, ConnectedNewestFirstThenTheRestInLoadOrder) {
 
 TEST(DeviceFirmware, FlagsCountConnectedRowsOnly) {
     std::vector<DeviceInfo> rows = {row("A", 562, 2), row("B", 562, 2)};
-    rows[0].flag_12 = true;  // version being checked
-    rows[1].busy_10 = true;  // writing
+    rows[0].checking_update = true;
+    rows[1].writing = true;
     EXPECT_EQ(device_flags(rows), (DeviceFlags{false, false}));
     rows[0].usb_connected = true;
     EXPECT_EQ(device_flags(rows), (DeviceFlags{true, false}));
-    rows[0].update_state_14 = true;  // version known
+    rows[0].update_confirmed = true;
     rows[1].network_online = true;
     EXPECT_EQ(device_flags(rows), (DeviceFlags{false, true}));
 }
@@ -97,21 +97,21 @@ TEST(DeviceFirmware, ResetOfARowAndOfAMacWithoutRow) {
     rows[0].current_version_str = "1.0.7";
     rows[0].write_progress = 40;
     rows[0].download_progress = 100;
-    rows[0].flag_8 = true;
-    rows[0].busy_10 = true;
-    rows[0].update_state_14 = true;
+    rows[0].downloading = true;
+    rows[0].writing = true;
+    rows[0].update_confirmed = true;
     rows[0].firmware_update_text = "błąd";
     PendingDeviceInfos pending;
     update_firmware_info(rows, pending, {}, "A", FirmwareReset::Upload);
     EXPECT_EQ(rows[0].write_progress, 0);
-    EXPECT_FALSE(rows[0].busy_10);
-    EXPECT_FALSE(rows[0].update_state_14);
+    EXPECT_FALSE(rows[0].writing);
+    EXPECT_FALSE(rows[0].update_confirmed);
     EXPECT_EQ(rows[0].firmware_update_text, "");
     EXPECT_EQ(rows[0].download_progress, 100);  // the upload form keeps the download stage
     EXPECT_EQ(rows[0].current_version_str, "1.0.7");
     update_firmware_info(rows, pending, {}, "A", FirmwareReset::Check);
     EXPECT_EQ(rows[0].download_progress, 0);
-    EXPECT_FALSE(rows[0].flag_8);
+    EXPECT_FALSE(rows[0].downloading);
     EXPECT_TRUE(pending.empty());
 
     update_firmware_info(rows, pending, {}, "X", FirmwareReset::Check);
@@ -140,7 +140,7 @@ TEST(DeviceFirmware, PanelShowsOnlyItsOwnRecorder) {
     EXPECT_EQ(panel.download_progress, 100);
     EXPECT_EQ(panel.write_progress, 50);
     EXPECT_EQ(panel.current_version_str, "");  // version not known yet
-    rows[0].update_state_14 = true;
+    rows[0].update_confirmed = true;
     show_device_details(rows, "A", panel);
     EXPECT_EQ(panel.current_version_str, "1.0.9");
 }

@@ -117,7 +117,11 @@ TEST(StartupProcess, SecondInstanceExitsAndLeavesTheFirstAndItsLogAlone) {
     const QString err = QString::fromUtf8(second->readAllStandardError());
     EXPECT_TRUE(err.contains("Aplikacja już uruchomiona")) << err.toStdString();
     EXPECT_TRUE(err.contains("Rejestrator Czasu Pracy jest już uruchomiony.")) << err.toStdString();
-    EXPECT_EQ(home.log(), log_before);
+    // The first instance may go on logging (its database worker runs a backup);
+    // the second never truncates or writes the file.
+    const QString log_after = home.log();
+    EXPECT_TRUE(log_after.startsWith(log_before)) << log_after.toStdString();
+    EXPECT_FALSE(log_after.mid(log_before.size()).contains("Aplikacja już uruchomiona"));
     EXPECT_EQ(first->state(), QProcess::Running);
 
     // A first instance that dies without cleaning up never blocks the next start.

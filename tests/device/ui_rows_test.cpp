@@ -18,13 +18,13 @@ DeviceInfo row(const std::string& id) {
 TEST(DeviceRows, FirmwareReachesItsRowOrWaitsForIt) {
     DeviceRows m;
     m.rows = {row("A"), row("B")};
-    m.rows[1].busy_10 = true;
+    m.rows[1].restarting = true;
     EXPECT_TRUE(update_firmware_info(m, "B", 13, "1.0.13"));
     EXPECT_EQ(m.rows[1].id, "B");
     EXPECT_EQ(m.rows[1].current_version_str, "1.0.13");
     EXPECT_EQ(m.rows[1].firmware_update_progress, 100);
-    EXPECT_FALSE(m.rows[1].busy_10);
-    EXPECT_TRUE(m.rows[1].update_state_14);
+    EXPECT_FALSE(m.rows[1].restarting);
+    EXPECT_TRUE(m.rows[1].update_confirmed);
 
     update_firmware_info(m, "C", 12, "1.0.12");
     update_firmware_info(m, "C", 13, "1.0.13");
@@ -93,7 +93,7 @@ TEST(ConfigPanel, ConfigurableRecorders) {
     DeviceInfo old = r;
     old.firmware_number = 11;
     DeviceInfo busy = r;
-    busy.busy_11 = true;
+    busy.writing = true;
     DeviceInfo hid = r;
     hid.usb_link_kind = 1;
     for (const auto& bad : {old, busy, hid}) EXPECT_FALSE(device_configurable({bad}, "K"));

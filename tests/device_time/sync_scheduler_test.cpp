@@ -128,13 +128,13 @@ TEST_F(SchedulerTest, NothingIsScheduledWhileBusyOrWithoutAReference) {
     fetch_busy = true;
     tick(rows);
     fetch_busy = false;
-    rows[1].busy_10 = true;
+    rows[1].restarting = true;
     tick(rows);
     EXPECT_TRUE(jobs.empty());
     EXPECT_TRUE(usb->policies.empty());
     EXPECT_TRUE(wifi->policies.empty());
 
-    rows[1].busy_10 = false;
+    rows[1].restarting = false;
     store_latest_reference(std::nullopt);
     tick(rows);
     EXPECT_TRUE(jobs.empty());

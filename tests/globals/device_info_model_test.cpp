@@ -17,7 +17,7 @@ DeviceInfo make_row(const std::string& id, int model_code) {
     row.model_code = model_code;
     row.sd_status = 2;
     row.network_online = true;
-    row.update_state_14 = true;
+    row.update_confirmed = true;
     return row;
 }
 
@@ -37,10 +37,10 @@ TEST(DeviceInfoModel, EveryFieldIsARoleWithItsValue) {
     EXPECT_EQ(role(model, 0, "model_code").toInt(), 563);
     EXPECT_EQ(role(model, 0, "sd_status").toInt(), 2);
     EXPECT_EQ(role(model, 0, "time_sync_mode").toInt(), -1);
-    EXPECT_EQ(role(model, 0, "update_state_14").toBool(), true);
+    EXPECT_EQ(role(model, 0, "update_confirmed").toBool(), true);
     EXPECT_EQ(role(model, 0, "usb_connected").toBool(), false);
     EXPECT_EQ(role(model, 0, "connected").toBool(), true);
-    EXPECT_EQ(model.data(model.index(0), DeviceInfoModel::Text9Role).toString(), QString());
+    EXPECT_EQ(model.data(model.index(0), DeviceInfoModel::ReleaseNotesRole).toString(), QString());
 
     const QVariantMap map = model.get(0);
     EXPECT_EQ(map.value("alias").toString(), QStringLiteral("Brama AA:01"));

@@ -1,6 +1,15 @@
 // The device global's callbacks send the exact command to the worker that
 // holds the recorder, read back from real channels.
+#include "device/time/usb_wiring.h"
 #include "handlers/device_handlers.h"
+#include "handlers/fetch_events.h"
+#include "list_models.h"
+#include "platform/file_dialog.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include "panel_states.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +29,17 @@ public:
         calls.push_back("alias:" + k + "," + a);
         return fail ? device::Status(device::err("closed")) : device::ok_status();
     }
+    device::Status delete_device(const std::string& m) override {
+        calls.push_back("delete:" + m);
+        return device::ok_status();
+    }
     device::Status insert_mac(const std::string& m, int32_t model, int32_t c) override {
         calls.push_back("insert:" + m + "," + std::to_string(model) + "," + std::to_string(c));
         return device::ok_status();
     }
-    device::Status register_events(const std::string&, const std::vector<device::UsbEvent>&) override {
+    device::Status register_events(const std::string& k, const std::vector<device::UsbEvent>& e,
+                                   int32_t model) override {
+        calls.push_back("events:" + k + "," + std::to_string(e.size()) + "," + std::to_string(model));
         return device::ok_status();
     }
     std::vector<std::string> calls;
@@ -35,6 +50,9 @@ class Wifi final : public WifiDevicePort {
 public:
     device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override {
         calls.push_back(address + "," + mac + "," + alias);
+        return device::ok_status();
+    }
+    device::Status start_firmware_update(const std::string&, const std::string&, std::vector<uint8_t>) override {
         return device::ok_status();
     }
     std::vector<std::string> calls;
@@ -54,6 +72,8 @@ protected:
         lpc_rx = std::move(lrx);
         DeviceHandlerDeps deps;
         deps.model = w.model;
+        deps.time_ports = {std::make_shared<device::LpcChannelPort>(ltx), std::make_shared<device::UsbChannelPort>(utx),
+                           nullptr};
         deps.usb = std::move(utx);
         deps.lpc = std::move(ltx);
         deps.db = db;
@@ -135,7 +155,9 @@ TEST_F(Commands, AliasIsSavedOnTheRecorderOverUsbOrNetworkElseInTheDatabase) {
 TEST_F(Commands, ConfirmationsAndRegistrationGoToTheDatabase) {
     Q_EMIT w.state().confirm_alias(QString::fromStdString(kCdc), "Brama");
     w.window.ui_state_invoke_insert_mac(QString::fromStdString(kCdc), 563, 2);
-    EXPECT_EQ(db->calls, (std::vector<std::string>{"alias:" + kCdc + ",Brama", "insert:" + kCdc + ",563,2"}));
+    Q_EMIT w.state().delete_device(QString::fromStdString(kNet));
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"alias:" + kCdc + ",Brama", "insert:" + kCdc + ",563,2",
+                                                   "delete:" + kNet}));
 }
 
 TEST_F(Commands, WifiRequestsOnlyForARecorderOnTheSerialLink) {
@@ -163,19 +185,6 @@ TEST_F(Commands, WifiRequestsOnlyForARecorderOnTheSerialLink) {
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"wifi:ERR_WIFI_RESET"}));
 }
 
-TEST_F(Commands, FetchReadsFromTheRecordersWorkerAndRemembersIt) {
-    EXPECT_TRUE(handlers->fetch_events(kHid));
-    auto lpc = next(lpc_rx);
-    ASSERT_TRUE(lpc);
-    EXPECT_EQ(std::get<device::lpc_command::ReadEvents>(*lpc).device_key, kHid);
-    EXPECT_TRUE(handlers->fetch_events(kCdc));
-    EXPECT_EQ(w.state().fetch_device_mac(), QString::fromStdString(kCdc));
-    auto usb = next(usb_rx);
-    ASSERT_TRUE(usb);
-    EXPECT_EQ(std::get<device::usb_command::ReadEvents>(*usb).device_key, kCdc);
-    EXPECT_FALSE(handlers->fetch_events(kNet));
-}
-
 TEST_F(Commands, DeskReaderTileButtonReachesTheListener) {
     Q_EMIT w.state().desk_reader_action("reader-1");
     EXPECT_EQ(reader_clicks, (std::vector<std::string>{"reader-1"}));
@@ -185,10 +194,133 @@ TEST_F(Commands, ManualTimeSyncReachesTheSerialWorker) {
     // The job runs on the reference-time worker, which may first ask for the
     // network time; the command arrives once it has an answer or gave up.
     Q_EMIT w.state().sync_device_time(QString::fromStdString(kCdc));
-    auto usb = usb_rx.recv_for(std::chrono::seconds(60));
+    auto usb = usb_rx.recv_for(std::chrono::seconds(30));
     ASSERT_TRUE(usb);
     const auto* sync = std::get_if<device::usb_command::SyncTime>(&*usb);
     ASSERT_NE(sync, nullptr);
     EXPECT_EQ(sync->device_key, kCdc);
     EXPECT_NE(sync->job, nullptr);
+}
+
+namespace {
+
+class WifiFetch final : public WifiFetchPort {
+public:
+    device::Status read_events(const std::string& address, const std::string& mac) override {
+        calls.push_back(address + "," + mac);
+        return device::ok_status();
+    }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(Commands, EventFetchBatchVisitsUsbRecordersThenNetworkOnesAndPublishesTotals) {
+    auto addresses = std::make_shared<app::WifiAddressMap>();
+    addresses->by_mac = {{kCdc, "192.168.1.20"}, {kNet, "192.168.1.40"}};  // kCdc is fetched over USB
+    auto [utx, urx] = make_channel<device::UsbCommand>();
+    auto [ltx, lrx] = make_channel<device::LpcCommand>();
+    auto wifi_fetch = std::make_shared<WifiFetch>();
+    EventFetch fetch(w.model, utx, ltx, wifi_fetch, db, addresses);
+
+    fetch.fetch_all_events();
+    ASSERT_TRUE(fetch.busy());
+    EXPECT_TRUE(w.root.fetch_several_devices);
+    EXPECT_EQ(w.root.fetch_device_name.toStdString(), kHid);  // an older recorder is named by its MAC
+    auto lpc = lrx.recv_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(lpc);
+    EXPECT_EQ(std::get<device::lpc_command::ReadEvents>(*lpc).device_key, kHid);
+
+    w.globals.new_tag_state()->new_tag_rows()->replace({{"2025-03-14T08:15:30Z", "Start", "RFID", "1234567800"}});
+    fetch.register_events();
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"events:" + kHid + ",1,562"}));
+
+    w.root.fetched_event_count = 5;
+    w.root.invalid_event_count = 1;
+    EXPECT_TRUE(fetch.fetch_next_recorder());
+    auto usb = urx.recv_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(std::get<device::usb_command::ReadEvents>(*usb).device_key, kCdc);
+    w.root.fetched_event_count = 2;
+    EXPECT_TRUE(fetch.fetch_next_recorder());
+    EXPECT_EQ(wifi_fetch->calls, (std::vector<std::string>{"192.168.1.40," + kNet}));
+    w.root.fetched_event_count = 3;
+    EXPECT_FALSE(fetch.fetch_next_recorder());
+    EXPECT_FALSE(fetch.busy());
+    EXPECT_EQ(w.root.fetched_event_count, 10);
+    EXPECT_EQ(w.root.invalid_event_count, 1);
+    EXPECT_EQ(w.root.fetched_device_count, 3);
+    EXPECT_FALSE(fetch.fetch_next_recorder());
+    EXPECT_EQ(w.root.fetched_device_count, 0);
+}
+
+TEST_F(Commands, FetchWhoseCommandCannotBeSentOpensTheFailurePopup) {
+    auto [utx, urx] = make_channel<device::UsbCommand>();
+    auto [ltx, lrx] = make_channel<device::LpcCommand>();
+    EventFetch fetch(w.model, utx, ltx, std::make_shared<UnwiredWifiFetchPort>(), db, nullptr);
+    urx = {};
+    EXPECT_TRUE(fetch.fetch_one(kCdc));
+    EXPECT_FALSE(w.root.fetch_several_devices);
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"fetch_failed"}));
+    EXPECT_FALSE(fetch.fetch_one(kNet));  // neither on USB nor on the network
+    // Outside a batch the rows belong to the recorder the result closures named.
+    w.state().set_fetch_device_mac(QString::fromStdString(kNet));
+    w.state().set_fetch_device_model(572);
+    EXPECT_FALSE(fetch.fetch_next_recorder());
+    fetch.register_events();
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"events:" + kNet + ",0,572"}));
+}
+
+namespace {
+
+class ChosenFile final : public platform::FileDialogs {
+public:
+    std::optional<std::string> open_file(const platform::OpenFileRequest& r) override {
+        ++asked;
+        filters = r.filters.empty() ? std::string() : r.filters[0].name + ":" + r.filters[0].extensions[0];
+        return path;
+    }
+    std::optional<std::string> save_file(const platform::SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> path;
+    std::string filters;
+    int asked = 0;
+};
+
+}  // namespace
+
+TEST_F(Commands, FirmwareFileGoesToTheRecorderOverUsbAndOpensThePanel) {
+    // The dialog remembers its folder in the settings: keep them in a temporary home.
+    QTemporaryDir dir;
+    const QByteArray old_home = qgetenv("HOME"), old_config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
+    const std::string file = dir.filePath("fw.bin").toStdString();
+    std::ofstream(file, std::ios::binary) << std::string("\x01\x02\x03", 3);
+    auto dialogs = std::make_shared<ChosenFile>();
+    dialogs->path = file;
+    platform::set_file_dialogs(dialogs);
+
+    Q_EMIT w.state().import_firmware(QString::fromStdString(kHid));  // no route: no dialog
+    EXPECT_EQ(dialogs->asked, 0);
+
+    const int seq = w.globals.device_panel()->panel_open_seq();
+    Q_EMIT w.state().import_firmware(QString::fromStdString(kCdc));
+    EXPECT_EQ(dialogs->filters, "Firmware:bin");
+    auto usb = next(usb_rx);
+    ASSERT_TRUE(usb);
+    const auto& update = std::get<device::usb_command::FirmwareUpdate>(*usb);
+    EXPECT_EQ(update.device_key, kCdc);
+    EXPECT_EQ(update.image, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(update.expected_version);
+    EXPECT_EQ(w.globals.device_panel()->firmware_device_mac(), QString::fromStdString(kCdc));
+    EXPECT_EQ(w.globals.device_panel()->panel_open_seq(), seq + 1);
+
+    // A stopped worker ends the opened panel as a failure.
+    usb_rx = {};
+    Q_EMIT w.state().import_firmware(QString::fromStdString(kCdc));
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"ota_failed:" + kCdc}));
+    platform::set_file_dialogs(nullptr);
+    qputenv("HOME", old_home);
+    if (old_config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", old_config);
 }

@@ -17,31 +17,10 @@ using namespace vurnal::handlers::testing;
 
 namespace {
 
-class RecordingDb final : public DeviceDbPort {
-public:
-    device::Status merge_usb_ota_identity(const std::string&, const std::string&, int32_t, int32_t,
-                                          const std::string&) override { return device::ok_status(); }
-    device::Status delete_device_if_unused(const std::string&) override { return device::ok_status(); }
-    device::Status update_alias(const std::string& k, const std::string& a) override {
-        calls.push_back("alias:" + k + "," + a);
-        return device::ok_status();
-    }
-    device::Status insert_mac(const std::string& m, int32_t model, int32_t c) override {
-        calls.push_back("insert:" + m + "," + std::to_string(model) + "," + std::to_string(c));
-        return device::ok_status();
-    }
-    device::Status register_events(const std::string& k, const std::vector<device::UsbEvent>& e) override {
-        calls.push_back("events:" + k + "," + std::to_string(e.size()));
-        return device::ok_status();
-    }
-    std::vector<std::string> calls;
-};
-
 class Sinks : public ::testing::Test {
 protected:
     Window w;
-    std::shared_ptr<RecordingDb> db = std::make_shared<RecordingDb>();
-    std::shared_ptr<GlobalsUsbSink> sink = std::make_shared<GlobalsUsbSink>(w.model, db);
+    std::shared_ptr<GlobalsUsbSink> sink = std::make_shared<GlobalsUsbSink>(w.model);
 
     // Posts from another thread, as the workers do, and runs the closures.
     void from_worker(std::function<void(const device::UsbPoster&)> body) {
@@ -77,7 +56,7 @@ TEST_F(Sinks, WorkerResultsReachRowsFirmwareQueueAndCardPopup) {
     EXPECT_TRUE(row.usb_connected);
     EXPECT_GT(row.order_number, 0);
     EXPECT_EQ(row.current_version_str, "1.0.13");
-    EXPECT_TRUE(row.update_state_14);
+    EXPECT_TRUE(row.update_confirmed);
     EXPECT_EQ(w.root.connected_device_count, 1);
     ASSERT_EQ(w.model->pending().size(), 1u);
     EXPECT_EQ(w.model->pending()[0].first, "BB:00:00:00:00:02");
@@ -107,7 +86,7 @@ TEST_F(Sinks, FirmwareChangesQueueUntilTheRowArrivesAndSkipRetiredKeys) {
     sink->post_ota_started("M");
     sink->post_ota_progress("M", 40);
     ASSERT_EQ(w.model->pending().size(), 1u);
-    EXPECT_TRUE(w.model->pending()[0].second.busy_10);
+    EXPECT_TRUE(w.model->pending()[0].second.writing);
     EXPECT_EQ(w.model->pending()[0].second.write_progress, 40);
 
     w.devices().replace_all({make_row("M", 2, true)});
@@ -130,7 +109,7 @@ TEST_F(Sinks, FailedUpdateEndsTheWritingStateWithItsText) {
     w.devices().replace_all({make_row("M", 2, true)});
     sink->post_ota_started("M");
     sink->post_ota_failed("M", "Blad podczas aktualizacji: Pusty plik firmware");
-    EXPECT_FALSE(w.row("M").busy_10);
+    EXPECT_FALSE(w.row("M").writing);
     EXPECT_EQ(w.row("M").firmware_update_text, "Blad podczas aktualizacji: Pusty plik firmware");
     EXPECT_FALSE(w.globals.device_panel()->connected_flag_b());
 }
@@ -159,11 +138,14 @@ TEST_F(Sinks, StatusCodesOpenTheirPopups) {
                                                        "time_sync:ERR_TIME_SYNC_DST_BLOCKED,nobody"}));
 }
 
-TEST_F(Sinks, FetchedEventsAreRegisteredForTheRecorderBeingRead) {
-    w.state().set_fetch_device_mac("AA:00:00:00:00:01");
+TEST_F(Sinks, FetchedEventsWaitInTheNewTagRowsUntilTheWindowRegistersThem) {
     sink->post_events({device::UsbEvent{"2025-03-14T08:15:30Z", "Start", "RFID", "1234567800"}});
-    EXPECT_EQ(db->calls, (std::vector<std::string>{"events:AA:00:00:00:00:01,1"}));
+    const auto* rows = w.globals.new_tag_state()->new_tag_rows();
+    ASSERT_EQ(rows->count(), 1);
+    EXPECT_EQ(rows->get(0).value("field_4").toString(), "1234567800");
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"events_ready"}));
+    sink->post_events({});
+    EXPECT_EQ(rows->count(), 0);
 }
 
 TEST_F(Sinks, ModelByteCorrectsOnlyAMismatchedModel) {
@@ -228,4 +210,46 @@ TEST_F(Sinks, TimeSyncResultNamesTheRecorder) {
     ASSERT_TRUE(wait_until([&] { return !w.root.calls.empty(); }));
     EXPECT_EQ(w.root.calls[0].rfind("time_sync:OK_TIME_SYNC,", 0), 0u);
     EXPECT_NE(w.root.calls[0].find("(Brama)"), std::string::npos);
+}
+
+TEST_F(Sinks, BatteryReadingAppliesOnlyToTheConnectionItWasAskedIn) {
+    struct Case {
+        const char* name;
+        int32_t model, firmware;
+        bool writing;
+        uint32_t tag;
+        bool ok;
+        uint8_t raw;
+        std::string text;
+        bool low;
+    };
+    const Case cases[] = {
+        {"weak", 563, 13, false, 7, true, 160, "2.800 V", true},
+        {"good", 563, 13, false, 7, true, 161, "2.805 V", false},
+        {"lowest", 572, 12, false, 7, true, 0, "2.000 V", true},
+        {"no reading", 563, 13, false, 7, false, 0, "", false},
+        {"old connection", 563, 13, false, 6, true, 161, "keep", false},
+        {"old firmware", 563, 11, false, 7, true, 161, "keep", false},
+        {"writing", 563, 13, true, 7, true, 161, "keep", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = make_row("M", 2, true, c.model, 7);
+        row.firmware_number = c.firmware;
+        row.writing = c.writing;
+        row.battery_text = "keep";
+        w.devices().replace_all({row});
+        sink->post_battery_voltage("M", c.tag, c.ok, c.raw);
+        EXPECT_EQ(w.row("M").battery_text, c.text);
+        EXPECT_EQ(w.row("M").battery_low, c.low);
+    }
+}
+
+TEST_F(Sinks, CsvResultLandsOnTheRowOfItsConnectionOnly) {
+    w.devices().replace_all({make_row("M", 2, true, 563, 4)});
+    sink->post_csv_result("M", 3, "Zapisano CSV: /tmp/a.csv", false);
+    EXPECT_EQ(w.row("M").csv_status_text, "");
+    sink->post_csv_result("M", 4, "Błąd odczytu CSV: timeout", true);
+    EXPECT_EQ(w.row("M").csv_status_text, "Błąd odczytu CSV: timeout");
+    EXPECT_TRUE(w.row("M").csv_failed);
 }

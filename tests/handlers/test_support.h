@@ -44,6 +44,9 @@ class TestRoot : public QObject {
     Q_PROPERTY(int fetched_event_count MEMBER fetched_event_count)
     Q_PROPERTY(int invalid_event_count MEMBER invalid_event_count)
     Q_PROPERTY(int connected_device_count MEMBER connected_device_count)
+    Q_PROPERTY(int fetched_device_count MEMBER fetched_device_count)
+    Q_PROPERTY(bool fetch_several_devices MEMBER fetch_several_devices)
+    Q_PROPERTY(QString fetch_device_name MEMBER fetch_device_name)
 
 public:
     TestRoot() {
@@ -57,10 +60,14 @@ public:
         connect(this, &TestRoot::show_firmware_update_failed_popup, this,
                 [this](const QString& m) { record("ota_failed:" + m); });
         connect(this, &TestRoot::events_ready, this, [this] { record("events_ready"); });
+        connect(this, &TestRoot::show_events_fetch_failed_popup, this, [this] { record("fetch_failed"); });
     }
     int fetched_event_count = -1;
     int invalid_event_count = -1;
     int connected_device_count = -1;
+    int fetched_device_count = -1;
+    bool fetch_several_devices = false;
+    QString fetch_device_name;
     std::vector<std::string> calls;
 
 Q_SIGNALS:
@@ -70,6 +77,7 @@ Q_SIGNALS:
     void show_time_sync_popup(const QString& code, const QString& device);
     void show_firmware_update_failed_popup(const QString& mac);
     void events_ready();
+    void show_events_fetch_failed_popup();
 
 private:
     void record(const QString& s) { calls.push_back(s.toStdString()); }

@@ -99,6 +99,24 @@ TEST(FirmwareOffer, StatusOfARecorderRow) {
             EXPECT_EQ(s.size, 1);  // low 32 bits of 4294967297
         }
     }
+
+    // The outcome lands in the row's firmware fields and ends the running check.
+    device::DeviceInfo row;
+    row.checking_update = true;
+    row.firmware_update_text = "Nie udało się pobrać manifestu";
+    apply_firmware_status(row, firmware_update_status(*m, 563, 3, "a1:b2"));
+    EXPECT_FALSE(row.checking_update);
+    EXPECT_TRUE(row.update_available);
+    EXPECT_EQ(row.firmware_number, 3);
+    EXPECT_EQ(row.available_firmware_number, 5);
+    EXPECT_EQ(row.available_version_str, "1.0.5");
+    EXPECT_EQ(row.release_notes, "fw");
+    EXPECT_EQ(row.firmware_size, 1);
+    EXPECT_EQ(row.firmware_update_text, "");
+    apply_firmware_status(row, firmware_update_status(*m, 562, 3, "a1:b2"));
+    EXPECT_FALSE(row.update_available);
+    EXPECT_EQ(row.available_version_str, "");
+    EXPECT_EQ(row.firmware_update_text, "-brak firmware dla tego modelu");
 }
 
 TEST(AuxFiles, PathsStayInsideTheProgramFolder) {

@@ -31,6 +31,13 @@ public:
     void apply_time_sync_status(const std::string& mac, const std::string& code) override {
         calls.push_back("time_sync " + mac + " " + code);
     }
+    void apply_wifi_registers(const std::string& mac, const std::optional<wifi::ClockRegisters>& r,
+                              const std::string& error) override {
+        calls.push_back("registers " + mac + " " +
+                        (r ? r->mac + " sw=" + std::to_string(r->sw_version) + " sd=" +
+                                 (r->sd_card_status ? std::to_string(*r->sd_card_status) : std::string("none"))
+                           : "failed " + error));
+    }
     void apply_rtc_battery(const std::string& mac, uint32_t model, bool available, uint8_t value) override {
         calls.push_back("battery " + mac + " " + std::to_string(model) + " " + (available ? "yes " : "no ") +
                         std::to_string(value));

@@ -143,5 +143,25 @@ TEST_F(WifiWorkerTest, BatteryAndNewCard) {
     EXPECT_EQ(sink->calls[2].rfind("battery", 0), 0u);
 }
 
+TEST_F(WifiWorkerTest, RegisterBlockIsReadOrItsFailureReported) {
+    start();
+    send(wifi::GetRegisters{kAddress, kMac});
+    ASSERT_TRUE(wait([&] { return sink->calls.size() == 1; }));
+    EXPECT_EQ(sink->calls[0], "registers a1:b2:c3:d4:e5:f6 a1b2c3d4e5f6 sw=13 sd=1");
+    EXPECT_EQ(sim.count("GET", "/api/registers"), 1u);
+
+    // A reply that does not read and a server error both fail the command and reach the sink.
+    for (const char* fault : {"garbage", "500"}) {
+        sim::RecorderFaults f;
+        (std::string(fault) == "500" ? f.fail_500 : f.garbage).insert("/api/registers");
+        sim.set_faults(f);
+        const size_t before = sink->calls.size();
+        send(wifi::GetRegisters{kAddress, kMac});
+        ASSERT_TRUE(wait([&] { return sink->calls.size() == before + 1; })) << fault;
+        EXPECT_EQ(sink->calls.back().rfind("registers a1:b2:c3:d4:e5:f6 failed ", 0), 0u) << sink->calls.back();
+        EXPECT_GT(sink->calls.back().size(), std::string("registers a1:b2:c3:d4:e5:f6 failed ").size());
+    }
+}
+
 }  // namespace
 }  // namespace vurnal::testing

@@ -273,3 +273,28 @@ TEST_F(WindowTest, PopupsIgnoreOutsideClicksAndEscape) {
     EXPECT_EQ(prop("import_format_error_popup_id").toInt(), 0);
     EXPECT_EQ(open_popup_count(), 0);
 }
+
+TEST_F(WindowTest, TimeSyncPopupScrollsWhenTheWindowIsTooLow) {
+    load();
+    facade_->app_window_invoke_time_sync_result("OK_TIME_SYNC", "M562 (hall)");
+    settle();
+    QObject* p = popup("time_sync_popup_id");
+    ASSERT_NE(p, nullptr);
+    auto* scroll = p->property("scroll_panel").value<QObject*>();
+    ASSERT_NE(scroll, nullptr);
+    const double preferred = p->property("preferred_height").toDouble();
+    EXPECT_EQ(p->property("height").toDouble(), preferred);
+    EXPECT_FALSE(scroll->property("v_bar_visible").toBool());
+
+    window_->resize(1280, 120);
+    settle();
+    EXPECT_EQ(p->property("height").toDouble(), 80);
+    EXPECT_TRUE(scroll->property("v_bar_visible").toBool());
+    EXPECT_FALSE(scroll->property("h_bar_visible").toBool());
+    QMetaObject::invokeMethod(scroll, "scroll_down");
+    EXPECT_LT(scroll->property("viewport_y").toDouble(), 0);
+    // Keys still reach the popup inside the scroll panel.
+    QTest::keyClick(window_, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(prop("time_sync_popup_id").toInt(), 0);
+}

@@ -75,3 +75,14 @@ TEST_F(WindowTest, ScreenshotPopupsDark) {
     settle();
     EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/popups-dark.png")));
 }
+
+TEST_F(WindowTest, ScreenshotTimeSyncScrollingAndIcon) {
+    load();
+    window_->resize(900, 150);
+    settle();
+    facade_->app_window_invoke_time_sync_result(QStringLiteral("ERR_TIME_SYNC_DST_BLOCKED"),
+                                                QStringLiteral("M562 (hala)"));
+    settle();
+    EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/popup-time-sync-low.png")));
+    EXPECT_TRUE(window_->icon().pixmap(256, 256).save(shot_dir() + QStringLiteral("/window-icon.png")));
+}

@@ -4,6 +4,7 @@ import QtQuick.Controls as QC
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Vurnal.Globals
+import Vurnal.Widgets
 
 // Dialog frame shared by the application popups: shadow, rounded panel and a
 // content column inset 14 on every side with 10 between its cells.
@@ -16,6 +17,9 @@ QC.Popup {
     // When above 0 the height is min(window height - 40, fixed_height),
     // otherwise the content's preferred height, capped the same way.
     property real fixed_height: 0
+    // Puts the content in a panel with scroll bars, shown when it overflows.
+    property bool scrollable: false
+    readonly property alias scroll_panel: scroll
     readonly property real preferred_height: column.implicitHeight + 28
     readonly property real host_height: parent ? parent.height : 0
     readonly property bool dark: ThemeMode.dark
@@ -63,27 +67,40 @@ QC.Popup {
             color: popup.dark ? "#252525" : "#F0ECD9"
             clip: true
 
-            FocusScope {
-                id: keys
+            // Scroll bars only for popups that ask for them; the others keep
+            // the panel's plain clip.
+            ScrollPanel {
+                id: scroll
+                objectName: "popup_scroll"
                 anchors.fill: parent
-                focus: true
-                Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        event.accepted = true
-                        popup.key_accept()
-                    } else if (event.key === Qt.Key_Escape) {
-                        event.accepted = true
-                        popup.key_cancel()
-                    }
-                }
+                fit_content_width: true
+                h_policy: popup.scrollable ? 0 : 1
+                v_policy: popup.scrollable ? 0 : 1
+                viewport_height: popup.scrollable ? popup.preferred_height : height
 
-                ColumnLayout {
-                    id: column
-                    x: 14
-                    y: 14
-                    width: popup.width - 28
-                    height: Math.max(0, popup.height - 28)
-                    spacing: 10
+                FocusScope {
+                    id: keys
+                    width: parent ? parent.width : 0
+                    height: scroll.viewport_height
+                    focus: true
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true
+                            popup.key_accept()
+                        } else if (event.key === Qt.Key_Escape) {
+                            event.accepted = true
+                            popup.key_cancel()
+                        }
+                    }
+
+                    ColumnLayout {
+                        id: column
+                        x: 14
+                        y: 14
+                        width: keys.width - 28
+                        height: popup.scrollable ? implicitHeight : Math.max(0, popup.height - 28)
+                        spacing: 10
+                    }
                 }
             }
         }

@@ -7,6 +7,7 @@ import Vurnal.Globals
 Item {
     id: row
     property bool active: true
+    property real button_width: 160
     readonly property alias button: close_button
     signal clicked()
 
@@ -18,8 +19,8 @@ Item {
     PopupButton {
         id: close_button
         objectName: "close_button"
-        x: Math.round((row.width - 160) / 2)
-        width: 160
+        x: Math.round((row.width - row.button_width) / 2)
+        width: row.button_width
         height: 30
         text: UiTexts.btn_close
         active: row.active

@@ -35,12 +35,13 @@ QtObject {
     // Builds a new popup, centres it over the window, closes the open popup
     // of the same kind and shows the new one. Returns the new instance.
     function replace(id_name, component, properties) {
-        const props = Object.assign({ id_name: id_name }, properties)
-        const p = component.createObject(host, props)
+        const p = component.createObject(host, properties)
         if (!p) {
             console.warn("popup not created:", component.errorString())
             return null
         }
+        // Popups of other parts of the program need not know their kind.
+        if (p.id_name !== undefined) p.id_name = id_name
         p.x = Math.round(host.width / 2 - p.width / 2)
         p.y = Math.round(host.height / 2 - p.height / 2)
         take_and_close(id_name)

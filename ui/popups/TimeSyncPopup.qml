@@ -16,6 +16,7 @@ AppPopup {
         : code === "ERR_TIME_SYNC_DST_BLOCKED" ? UiTexts.time_sync_dst_blocked
         : "Synchronizacja czasu nie powiodła się"
 
+    scrollable: true
     onKey_accept: close_popup()
     onKey_cancel: close_popup()
 
@@ -33,5 +34,8 @@ AppPopup {
         text: popup.message
     }
     Gap { size: 10 }
-    CloseButtonRow { onClicked: popup.close_popup() }
+    CloseButtonRow {
+        button_width: (popup.width - 38) / 2
+        onClicked: popup.close_popup()
+    }
 }

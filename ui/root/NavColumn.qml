@@ -32,12 +32,12 @@ Item {
         width: 2000
         height: 0
         clip: true
-        Text { id: m0; text: UiTexts.nav_workers; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
-        Text { id: m1; text: UiTexts.nav_events; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
-        Text { id: m2; text: UiTexts.nav_tags; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
-        Text { id: m3; text: UiTexts.nav_devices; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
-        Text { id: m4; text: UiTexts.nav_reports; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
-        Text { id: m5; text: UiTexts.nav_settings; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size }
+        Text { id: m0; text: UiTexts.nav_workers; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { id: m1; text: UiTexts.nav_events; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { id: m2; text: UiTexts.nav_tags; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { id: m3; text: UiTexts.nav_devices; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { id: m4; text: UiTexts.nav_reports; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { id: m5; text: UiTexts.nav_settings; textFormat: Text.PlainText; font.pixelSize: WidgetTheme.default_font_size; Accessible.role: Accessible.StaticText; Accessible.name: text }
     }
 
     ColumnLayout {

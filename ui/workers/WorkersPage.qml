@@ -69,7 +69,8 @@ Item {
             main_window_height: page.main_window_height,
             host_position: page.page_position
         }, properties || {}))
-        dialog.closed.connect(() => dialog.destroy())
+        // The page may be torn down with the dialog still open.
+        dialog.closed.connect(() => { if (typeof dialog.destroy === "function") dialog.destroy() })
         dialog.open()
         dialog.take_focus()
         return dialog

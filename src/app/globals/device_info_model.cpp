@@ -10,13 +10,14 @@ using device::DeviceInfo;
 
 // Role name and field of every role, in the order of the Roles enum.
 #define VURNAL_DEVICE_INFO_FIELDS(X)                                                           \
-    X(alias) X(hw_text) X(current_version_str) X(clock_text) X(firmware_update_text) X(id)     \
-    X(text_7) X(text_8) X(text_9) X(clock_request_id) X(time_sync_mode) X(order_number)        \
-    X(usb_link_kind) X(firmware_number) X(hw_code) X(download_progress) X(write_progress)      \
-    X(model_code) X(number_10) X(firmware_update_progress) X(sd_status) X(number_13)           \
-    X(clock_read_in_flight) X(network_online) X(usb_connected) X(placeholder) X(busy)          \
-    X(flag_6) X(csv_capable) X(flag_8) X(busy_9) X(busy_10) X(busy_11) X(flag_12)              \
-    X(update_state_13) X(update_state_14)
+    X(alias) X(csv_status_text) X(current_version_str) X(clock_text) X(firmware_update_text)   \
+    X(id) X(available_version_str) X(battery_text) X(release_notes) X(clock_request_id)        \
+    X(time_sync_mode) X(order_number) X(usb_link_kind) X(firmware_number) X(hw_code)           \
+    X(download_progress) X(write_progress) X(model_code) X(available_firmware_number)          \
+    X(firmware_update_progress) X(sd_status) X(firmware_size) X(clock_read_in_flight)          \
+    X(network_online) X(usb_connected) X(placeholder) X(busy) X(csv_failed) X(csv_capable)     \
+    X(checking_update) X(downloading) X(restarting) X(writing) X(battery_low)                  \
+    X(update_available) X(update_confirmed)
 
 QVariant to_variant(const std::string& v) { return QString::fromStdString(v); }
 QVariant to_variant(int32_t v) { return v; }

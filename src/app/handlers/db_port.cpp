@@ -31,10 +31,15 @@ Status LoggingDeviceDbPort::insert_mac(const std::string& mac, int32_t model_cod
     return ok_status();
 }
 
+Status LoggingDeviceDbPort::delete_device(const std::string& mac) {
+    vurnal::log::get()->info("DeleteDevice {} not sent: no database worker", mac);
+    return ok_status();
+}
+
 Status LoggingDeviceDbPort::register_events(const std::string& device_key,
-                                            const std::vector<device::UsbEvent>& events) {
-    vurnal::log::get()->info("RegisterEvents {} ({} events) not stored: no database worker", device_key,
-                             events.size());
+                                            const std::vector<device::UsbEvent>& events, int32_t model_code) {
+    vurnal::log::get()->info("RegisterEvents {} (model {}, {} events) not stored: no database worker", device_key,
+                             model_code, events.size());
     return ok_status();
 }
 

@@ -14,9 +14,11 @@ class DeviceDbPort : public device::UsbDbPort {
 public:
     // InsertMac: store a recorder found on USB.
     virtual device::Status insert_mac(const std::string& mac, int32_t model_code, int32_t connection) = 0;
-    // RegisterEvents: events read from the recorder with the key.
+    // DeleteDevice: remove the recorder whatever its link.
+    virtual device::Status delete_device(const std::string& mac) = 0;
+    // RegisterEvents: events read from the recorder with the key and model.
     virtual device::Status register_events(const std::string& device_key,
-                                           const std::vector<device::UsbEvent>& events) = 0;
+                                           const std::vector<device::UsbEvent>& events, int32_t model_code) = 0;
 };
 
 // Logs every command at level Info and reports it sent.
@@ -27,8 +29,9 @@ public:
     device::Status delete_device_if_unused(const std::string& key) override;
     device::Status update_alias(const std::string& key, const std::string& alias) override;
     device::Status insert_mac(const std::string& mac, int32_t model_code, int32_t connection) override;
+    device::Status delete_device(const std::string& mac) override;
     device::Status register_events(const std::string& device_key,
-                                   const std::vector<device::UsbEvent>& events) override;
+                                   const std::vector<device::UsbEvent>& events, int32_t model_code) override;
 };
 
 // CheckDeviceFirmware to the update thread, logged until that thread is wired.

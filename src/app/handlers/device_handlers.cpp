@@ -4,8 +4,13 @@
 #include "device/time/reference_worker.h"
 #include "device/time/time_sync_jobs.h"
 #include "device_state.h"
+#include "file_choices.h"
+#include "panel_states.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace vurnal::handlers {
 namespace {
@@ -22,6 +27,12 @@ bool send_to(const Sender<C>& sender, C command) {
 device::Status UnwiredWifiDevicePort::set_alias(const std::string& address, const std::string& mac,
                                                 const std::string&) {
     vurnal::log::get()->warn("SetAlias {} ({}) not sent: no Wi-Fi worker", mac, address);
+    return device::err("no Wi-Fi worker");
+}
+
+device::Status UnwiredWifiDevicePort::start_firmware_update(const std::string& address, const std::string& mac,
+                                                            std::vector<uint8_t>) {
+    vurnal::log::get()->warn("StartFirmwareUpdate {} ({}) not sent: no Wi-Fi worker", mac, address);
     return device::err("no Wi-Fi worker");
 }
 
@@ -98,6 +109,11 @@ void DeviceHandlers::register_device(const std::string& mac, int32_t model_code,
         vurnal::log::get()->error("Błąd wysyłania InsertMac: {}", r.error());
 }
 
+void DeviceHandlers::delete_device(const std::string& mac) {
+    if (auto r = d_.db->delete_device(mac); !r.ok())
+        vurnal::log::get()->error("Błąd wysyłania DeleteDevice: {}", r.error());
+}
+
 void DeviceHandlers::scan_wifi_networks(const std::string& mac) {
     auto* d = d_.model->device_state();
     if (usb_link(mac) != 2) return;
@@ -131,17 +147,51 @@ void DeviceHandlers::desk_reader_action(const std::string& tile_id) {
     if (d_.desk_reader_settings) d_.desk_reader_settings(tile_id);
 }
 
-bool DeviceHandlers::fetch_events(const std::string& mac) {
-    const auto link = usb_link(mac);
-    if (!link) return false;
-    if (auto* d = d_.model->device_state()) d->set_fetch_device_mac(QString::fromStdString(mac));
-    if (auto* w = d_.model->window()) w->set_invalid_event_count(0);
-    if (*link == 1) return send_to<device::LpcCommand>(d_.lpc, device::lpc_command::ReadEvents{mac});
-    if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::ReadEvents{mac})) {
-        vurnal::log::get()->error("Błąd wysyłania ReadEvents (CDC): {}", kChannelClosedText);
-        return false;
+void DeviceHandlers::import_firmware(const std::string& mac) {
+    const bool over_usb = usb_link(mac) == 2;
+    std::optional<std::string> address;
+    if (!over_usb) {
+        address = d_.addresses ? d_.addresses(mac) : std::nullopt;
+        if (!address) return;  // no route: no dialog
     }
-    return true;
+    const auto path = app::open_file_dialog({{"Firmware", {"bin"}}}, "import_firmware");
+    if (!path) return;
+    std::ifstream in(*path, std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        vurnal::log::get()->error("Błąd odczytu pliku firmware: {}", *path);
+        return;
+    }
+    if (auto* g = d_.model->globals()) {
+        const auto rows = d_.model->rows();
+        std::string from;
+        for (const auto& r : rows)
+            if (r.id == mac) {
+                from = r.current_version_str;
+                break;
+            }
+        g->device_panel()->open_firmware_panel(QString::fromStdString(mac),
+                                               QString::fromStdString(app::device_label_for_mac(rows, mac)),
+                                               QString::fromStdString(from),
+                                               g->ui_texts()->property("lbl_firmware_unknown_version").toString());
+    }
+    d_.model->update_firmware_info(mac, [](DeviceInfo& row) {
+        row.firmware_update_text.clear();
+        row.firmware_update_progress = 0;
+        row.write_progress = 0;
+        row.restarting = false;
+        row.writing = false;
+        row.update_confirmed = false;
+    });
+    bool sent;
+    if (over_usb) {
+        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::FirmwareUpdate{mac, std::move(image), std::nullopt});
+    } else {
+        sent = d_.wifi && d_.wifi->start_firmware_update(*address, mac, std::move(image)).ok();
+    }
+    // The panel is open: a command no worker took ends it as failed.
+    if (!sent)
+        if (auto* w = d_.model->window()) w->app_window_invoke_firmware_update_failed(QString::fromStdString(mac));
 }
 
 void DeviceHandlers::connect_to(QObject* owner) {
@@ -156,6 +206,8 @@ void DeviceHandlers::connect_to(QObject* owner) {
                      [this](const QString& m, const QString& a) { alias_confirmed(s(m), s(a)); });
     QObject::connect(d, &DeviceState::insert_device, owner,
                      [this](const QString& m, int model, int conn) { register_device(s(m), model, conn); });
+    QObject::connect(d, &DeviceState::import_firmware, owner, [this](const QString& m) { import_firmware(s(m)); });
+    QObject::connect(d, &DeviceState::delete_device, owner, [this](const QString& m) { delete_device(s(m)); });
     QObject::connect(d, &DeviceState::scan_wifi_networks, owner, [this](const QString& m) { scan_wifi_networks(s(m)); });
     QObject::connect(d, &DeviceState::query_wifi_status, owner, [this](const QString& m) { query_wifi_status(s(m)); });
     QObject::connect(d, &DeviceState::read_wifi_data, owner, [this](const QString& m) { read_wifi_data(s(m)); });

@@ -8,6 +8,7 @@
 #include "device_model.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 namespace vurnal::handlers {
@@ -18,11 +19,15 @@ class WifiDevicePort {
 public:
     virtual ~WifiDevicePort() = default;
     virtual device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) = 0;
+    virtual device::Status start_firmware_update(const std::string& address, const std::string& mac,
+                                                 std::vector<uint8_t> image) = 0;
 };
 
 class UnwiredWifiDevicePort final : public WifiDevicePort {
 public:
     device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override;
+    device::Status start_firmware_update(const std::string& address, const std::string& mac,
+                                         std::vector<uint8_t> image) override;
 };
 
 struct DeviceHandlerDeps {
@@ -47,14 +52,14 @@ public:
     void save_alias(const std::string& mac, const std::string& alias);
     void alias_confirmed(const std::string& mac, const std::string& alias);
     void register_device(const std::string& mac, int32_t model_code, int32_t connection);
+    void delete_device(const std::string& mac);
     void scan_wifi_networks(const std::string& mac);
     void query_wifi_status(const std::string& mac);
     void read_wifi_data(const std::string& mac);
     void reset_wifi(const std::string& mac);
     void desk_reader_action(const std::string& tile_id);
-    // Reads the recorder's events through the USB worker that holds it; false
-    // when the recorder is not on USB or the command could not be sent.
-    bool fetch_events(const std::string& mac);
+    // Asks for a firmware file and sends it to the recorder over USB or the network.
+    void import_firmware(const std::string& mac);
 
     // Connects the handlers to the device global's callbacks; `this` must
     // outlive the global or be parented to it through `owner`.

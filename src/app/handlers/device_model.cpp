@@ -17,17 +17,25 @@ namespace {
 bool is_current_model(int32_t model) { return model == 562 || model == 563 || model == 572; }
 
 void merge_firmware_fields(DeviceInfo& row, const DeviceInfo& queued) {
-    row.current_version_str = queued.current_version_str;
-    row.firmware_number = queued.firmware_number;
+    // A queued change that never named a version keeps the stored one.
+    if (!queued.current_version_str.empty()) {
+        row.current_version_str = queued.current_version_str;
+        row.firmware_number = queued.firmware_number;
+    }
     row.firmware_update_text = queued.firmware_update_text;
     row.download_progress = queued.download_progress;
     row.write_progress = queued.write_progress;
     row.firmware_update_progress = queued.firmware_update_progress;
-    row.flag_8 = queued.flag_8;
-    row.flag_12 = queued.flag_12;
-    row.busy_10 = queued.busy_10;
-    row.update_state_13 = queued.update_state_13;
-    row.update_state_14 = queued.update_state_14;
+    row.available_version_str = queued.available_version_str;
+    row.available_firmware_number = queued.available_firmware_number;
+    row.release_notes = queued.release_notes;
+    row.firmware_size = queued.firmware_size;
+    row.update_available = queued.update_available;
+    row.checking_update = queued.checking_update;
+    row.downloading = queued.downloading;
+    row.writing = queued.writing;
+    row.restarting = queued.restarting;
+    row.update_confirmed = queued.update_confirmed;
     if (queued.hw_code != 0) row.hw_code = queued.hw_code;
 }
 
@@ -61,6 +69,20 @@ bool DeviceModel::change_row(const std::string& key, const RowChange& change) {
     change(row);
     d->devices()->update_row(*index, std::move(row));
     return true;
+}
+
+bool DeviceModel::change_row_if(const std::string& key, int32_t order_number,
+                                const std::function<bool(DeviceInfo&)>& change) {
+    auto* d = device_state();
+    if (!d) return false;
+    for (int i = 0; i < d->devices()->count(); ++i) {
+        const DeviceInfo* current = d->devices()->row(i);
+        if (!current || current->id != key || current->order_number != order_number) continue;
+        DeviceInfo row = *current;
+        if (!change(row)) return false;
+        return d->devices()->update_row(i, std::move(row));
+    }
+    return false;
 }
 
 void DeviceModel::update_firmware_info(const std::string& key, const RowChange& change) {

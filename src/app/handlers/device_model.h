@@ -41,6 +41,9 @@ public:
     void update_firmware_info(const std::string& key, const RowChange& change);
     // Changes the first row with the key in place; false when there is none.
     bool change_row(const std::string& key, const RowChange& change);
+    // Changes the first row with the key and connection number when `change`
+    // accepts it (returns true); other rows and a refused change write nothing.
+    bool change_row_if(const std::string& key, int32_t order_number, const std::function<bool(DeviceInfo&)>& change);
 
     // Marks rows connected (new connection number) or gone, then refreshes.
     void apply_connection_flags(const std::vector<std::string>& connected, const std::vector<std::string>& gone);

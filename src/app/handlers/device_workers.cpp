@@ -15,7 +15,7 @@ DeviceWiring::DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbP
     : model_(std::make_shared<DeviceModel>(window)),
       db_(std::move(db)),
       addresses_(addresses ? std::move(addresses) : std::make_shared<app::WifiAddressMap>()),
-      usb_sink_(std::make_shared<GlobalsUsbSink>(model_, db_)),
+      usb_sink_(std::make_shared<GlobalsUsbSink>(model_)),
       time_sync_sink_(std::make_shared<GlobalsTimeSyncSink>(model_)),
       reader_sink_(std::make_shared<GlobalsReaderSink>(model_)),
       rows_port_(std::make_shared<GlobalsDeviceRowsPort>(model_)) {
@@ -68,7 +68,8 @@ void DeviceWiring::start_desk_reader(std::unique_ptr<device::KeyEventSource> sou
     reader_ = device::start_keyboard_rfid_listener(device::ReaderUi{ui(), reader_sink_}, std::move(source));
 }
 
-void DeviceWiring::start_clock_timers(device::BusyCheck events_fetch_busy) {
+void DeviceWiring::start_clock_timers() {
+    device::BusyCheck events_fetch_busy = [this] { return this->events_fetch_busy(); };
     device_clock_timer_ = device::start_device_clock_timer(ui(), std::make_shared<device::UsbChannelPort>(usb_tx_),
                                                            nullptr, events_fetch_busy, address_lookup(), rows_port_);
     reference_time_timer_ = device::start_reference_time_timer(ui(), time_ports(), std::move(events_fetch_busy),
@@ -88,9 +89,18 @@ void DeviceWiring::connect_handlers(QObject* owner) {
     deps.desk_reader_settings = reader_.settings_clicked;
     handlers_ = std::make_unique<DeviceHandlers>(std::move(deps));
     handlers_->connect_to(owner);
+
+    fetch_ = std::make_unique<EventFetch>(model_, usb_tx_, lpc_tx_, std::make_shared<UnwiredWifiFetchPort>(), db_,
+                                          addresses_);
+    if (auto* w = model_->window()) {
+        QObject::connect(w, &window::MainWindow::fetch_events_clicked, owner, [this] { fetch_->fetch_all_events(); });
+        QObject::connect(w, &window::MainWindow::register_events, owner, [this] { fetch_->register_events(); });
+        w->set_fetch_next_device_handler([this] { return fetch_->fetch_next_recorder(); });
+    }
 }
 
 void DeviceWiring::release() {
+    if (auto* w = model_->window()) w->set_fetch_next_device_handler({});
     if (device_clock_timer_) device_clock_timer_->stop();
     if (reference_time_timer_) reference_time_timer_->stop();
     if (usb_thread_.joinable()) usb_thread_.detach();

@@ -8,6 +8,7 @@
 #include "device/time/reader_listener.h"
 #include "device_handlers.h"
 #include "device_model.h"
+#include "fetch_events.h"
 #include "usb_sink.h"
 
 #include <memory>
@@ -29,14 +30,17 @@ public:
     void start_esp32_worker(std::shared_ptr<device::SerialBackend> serial = {},
                             std::shared_ptr<device::UsbUpdatePort> update = {});
     void start_desk_reader(std::unique_ptr<device::KeyEventSource> source = {});
-    void start_clock_timers(device::BusyCheck events_fetch_busy);
-    // Connects the device global's callbacks to their handlers.
+    // The timers skip their work while an event fetch from the window runs.
+    void start_clock_timers();
+    // Connects the device global's and the window's callbacks to their handlers.
     void connect_handlers(QObject* owner);
+    bool events_fetch_busy() const { return fetch_ && fetch_->busy(); }
 
     const std::shared_ptr<DeviceModel>& model() const { return model_; }
     const Sender<device::UsbCommand>& usb() const { return usb_tx_; }
     const Sender<device::LpcCommand>& lpc() const { return lpc_tx_; }
     DeviceHandlers* handlers() const { return handlers_.get(); }
+    EventFetch* event_fetch() const { return fetch_.get(); }
 
     // Lets the worker threads go with the process instead of joining them.
     void release();
@@ -64,6 +68,7 @@ private:
     std::jthread lpc_thread_;
     device::ReaderListenerHandle reader_;
     std::unique_ptr<DeviceHandlers> handlers_;
+    std::unique_ptr<EventFetch> fetch_;
     QTimer* reference_time_timer_ = nullptr;
     QTimer* device_clock_timer_ = nullptr;
 };

@@ -3,10 +3,14 @@
 #include "common/log.h"
 #include "device_info_model.h"
 #include "device_state.h"
+#include "list_models.h"
+#include "panel_states.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
 
 #include <QStringList>
+
+#include <cstdio>
 
 namespace vurnal::handlers {
 namespace {
@@ -35,8 +39,14 @@ std::string card_text_of_block(const device::IdentityBlock& block) {
     return text;
 }
 
-GlobalsUsbSink::GlobalsUsbSink(std::shared_ptr<DeviceModel> model, std::shared_ptr<DeviceDbPort> db)
-    : model_(std::move(model)), db_(std::move(db)) {}
+std::string battery_voltage_text(uint8_t raw) {
+    const int mv = 2000 + 5 * int(raw);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%03d V", mv / 1000, mv % 1000);
+    return text;
+}
+
+GlobalsUsbSink::GlobalsUsbSink(std::shared_ptr<DeviceModel> model) : model_(std::move(model)) {}
 
 void GlobalsUsbSink::post_event_progress(int32_t events, int32_t invalid) {
     if (auto* w = model_->window()) {
@@ -46,13 +56,12 @@ void GlobalsUsbSink::post_event_progress(int32_t events, int32_t invalid) {
 }
 
 void GlobalsUsbSink::post_events(const std::vector<device::UsbEvent>& events) {
-    // The worker's result names no recorder: the fetch handler keeps the one it asked.
-    auto* d = model_->device_state();
-    const std::string key = d ? d->fetch_device_mac().toStdString() : std::string();
-    if (db_) {
-        if (auto r = db_->register_events(key, events); !r.ok())
-            vurnal::log::get()->error("Błąd wysyłania RegisterEvents: {}", r.error());
-    }
+    // The rows wait in the new-tag global until the window asks to register them.
+    auto* g = model_->globals();
+    if (!g) return;
+    QList<QVariantList> rows;
+    for (const auto& e : events) rows.push_back({q(e.datetime), q(e.event_type), q(e.kind), q(e.rfid)});
+    g->new_tag_state()->new_tag_rows()->replace(std::move(rows));
     if (auto* w = model_->window()) w->raise("events_ready");
 }
 
@@ -114,9 +123,9 @@ void GlobalsUsbSink::update_firmware_info(const std::string& key, int32_t firmwa
         row.firmware_number = firmware_number;
         row.firmware_update_text.clear();
         row.firmware_update_progress = 100;
-        row.busy_10 = false;
-        row.update_state_13 = false;
-        row.update_state_14 = true;
+        row.restarting = false;
+        row.update_available = false;
+        row.update_confirmed = true;
     });
     if (auto* w = model_->window()) w->raise("device_row_changed");
 }
@@ -141,15 +150,23 @@ void GlobalsUsbSink::post_alias_result(const std::string& key, const std::string
 }
 
 void GlobalsUsbSink::post_battery_voltage(const std::string& key, uint32_t request_tag, bool ok, uint8_t raw) {
-    // The row record has no battery fields yet; the reading is logged only.
-    vurnal::log::get()->debug("Bateria zegara {} (żądanie {}): {} {}", key, request_tag, ok, 2000 + 5 * int(raw));
+    // Only the connection the read was asked in: a reconnected recorder has a new number.
+    model_->change_row_if(key, static_cast<int32_t>(request_tag), [&](DeviceInfo& row) {
+        const bool current = row.model_code == 562 || row.model_code == 563 || row.model_code == 572;
+        if (!current || row.firmware_number < 12 || !row.connected() || row.writing || row.restarting) return false;
+        row.battery_text = ok ? battery_voltage_text(raw) : std::string();
+        row.battery_low = ok && raw < 161;
+        return true;
+    });
 }
 
 void GlobalsUsbSink::post_csv_result(const std::string& key, uint32_t request_tag, const std::string& message,
                                      bool error) {
-    // The row record has no CSV fields yet; the message is logged only.
-    if (error) vurnal::log::get()->error("{} ({}, {})", message, key, request_tag);
-    else vurnal::log::get()->info("{} ({}, {})", message, key, request_tag);
+    model_->change_row_if(key, static_cast<int32_t>(request_tag), [&](DeviceInfo& row) {
+        row.csv_status_text = message;
+        row.csv_failed = error;
+        return true;
+    });
 }
 
 void GlobalsUsbSink::post_display_result(const std::string& key, uint32_t request_tag,
@@ -162,7 +179,7 @@ void GlobalsUsbSink::post_display_result(const std::string& key, uint32_t reques
 
 void GlobalsUsbSink::post_ota_started(const std::string& key) {
     model_->update_firmware_info(key, [](DeviceInfo& row) {
-        row.busy_10 = true;
+        row.writing = true;
         row.write_progress = 0;
         row.firmware_update_text.clear();
     });
@@ -175,8 +192,8 @@ void GlobalsUsbSink::post_ota_progress(const std::string& key, int32_t percent) 
 void GlobalsUsbSink::post_ota_done(const std::string& key) {
     model_->update_firmware_info(key, [](DeviceInfo& row) {
         row.write_progress = 100;
-        row.update_state_13 = true;
-        row.busy_10 = false;
+        row.restarting = true;
+        row.writing = false;
         row.firmware_update_progress = 0;
     });
 }
@@ -187,8 +204,8 @@ void GlobalsUsbSink::post_ota_restart_wait(const std::string& key, int32_t secon
 
 void GlobalsUsbSink::end_ota(const std::string& key, const std::string& text) {
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        row.busy_10 = false;
-        row.update_state_13 = false;
+        row.writing = false;
+        row.restarting = false;
         row.firmware_update_text = text;
     });
     if (auto* w = model_->window()) w->app_window_invoke_firmware_update_failed(q(key));

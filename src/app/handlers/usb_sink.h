@@ -1,6 +1,5 @@
 #pragma once
 // The USB workers' results applied to the UI globals and the main window.
-#include "db_port.h"
 #include "device/ui_sink.h"
 #include "device_model.h"
 
@@ -15,10 +14,12 @@ inline constexpr const char* kOtaNotConfirmedText =
 int32_t model_of_hardware_kind(uint8_t kind);
 // Bytes 11 to 15 of the identity block as ten upper-case hexadecimal digits.
 std::string card_text_of_block(const device::IdentityBlock& block);
+// Clock battery voltage of a raw reading: 2000 + 5 x raw millivolts, "2.805 V".
+std::string battery_voltage_text(uint8_t raw);
 
 class GlobalsUsbSink final : public device::UsbUiSink {
 public:
-    GlobalsUsbSink(std::shared_ptr<DeviceModel> model, std::shared_ptr<DeviceDbPort> db);
+    explicit GlobalsUsbSink(std::shared_ptr<DeviceModel> model);
 
     void post_event_progress(int32_t events, int32_t invalid) override;
     void post_events(const std::vector<device::UsbEvent>& events) override;
@@ -61,7 +62,6 @@ private:
     void end_ota(const std::string& key, const std::string& text);
 
     std::shared_ptr<DeviceModel> model_;
-    std::shared_ptr<DeviceDbPort> db_;
 };
 
 }  // namespace vurnal::handlers

@@ -13,15 +13,6 @@ std::thread drain(Receiver<C> receiver) {
 
 }  // namespace
 
-const char* command_name(const DbCommand& c) {
-    return std::holds_alternative<SetNameOrder>(c) ? "SetNameOrder" : "CreateBackup";
-}
-
-WorkerHandle<DbCommand> start_db_worker(const UiHandle&) {
-    auto [tx, rx] = make_channel<DbCommand>();
-    return {std::move(tx), drain(std::move(rx))};
-}
-
 WifiWorkerHandle start_wifi_worker(const UiHandle&, Sender<UpdateCommand>) {
     auto [tx, rx] = make_channel<WifiCommand>();
     WifiWorkerHandle h;

@@ -18,26 +18,10 @@
 
 namespace vurnal::app::stand_in {
 
-// The two database commands start-up sends.
-struct SetNameOrder {
-    int32_t name_order = 0;
-};
-struct CreateBackup {
-    std::string reason;
-};
-using DbCommand = std::variant<SetNameOrder, CreateBackup>;
-const char* command_name(const DbCommand& c);
-
 struct UpdateCommand {
     int32_t code = 0;  // 0: check for a new program version
 };
 struct WifiCommand {};
-
-template <class C>
-struct WorkerHandle {
-    Sender<C> sender;
-    std::thread thread;
-};
 
 struct WifiWorkerHandle {
     Sender<WifiCommand> sender;
@@ -53,7 +37,6 @@ struct UpdateWorkerHandle {
     std::thread thread;
 };
 
-WorkerHandle<DbCommand> start_db_worker(const UiHandle& window);
 WifiWorkerHandle start_wifi_worker(const UiHandle& window, Sender<UpdateCommand> update);
 UpdateWorkerHandle start_update_worker(const UiHandle& window, bool check_at_start, Sender<UpdateCommand> sender,
                                        Receiver<UpdateCommand> receiver, Sender<device::UsbCommand> usb,

@@ -1,13 +1,19 @@
 #include "main_window.h"
 
+#include <QIcon>
 #include <QMetaObject>
+#include <QPixmap>
+#include <QWindow>
 
 #include "shared_globals.h"
+#include "window_icon.h"
 
 namespace vurnal::window {
 
 MainWindow::MainWindow(QObject* root, QObject* parent) : QObject(parent), root_(root) {
     if (!root) return;
+    if (auto* window = qobject_cast<QWindow*>(root))
+        window->setIcon(QIcon(QPixmap::fromImage(draw_window_icon())));
     root->setProperty("logic", QVariant::fromValue<QObject*>(this));
     connect(root, SIGNAL(page_selected(int)), this, SIGNAL(page_selected(int)));
     connect(root, SIGNAL(page_change_done()), this, SIGNAL(page_change_done()));
@@ -122,6 +128,25 @@ int MainWindow::ui_state_get_config_idle_brightness() const {
 bool MainWindow::ui_state_get_config_idle() const {
     auto* g = globals();
     return g ? g->device_state()->idle() : false;
+}
+
+void MainWindow::ui_state_set_config_gates(bool a, bool b, bool c) {
+    set("config_gate_a", a);
+    set("config_gate_b", b);
+    set("config_gate_c", c);
+}
+
+void MainWindow::events_state_invoke_get_tags_for_worker(const QString& worker) {
+    if (auto* e = choice_models_global()) Q_EMIT e->get_tags_for_worker(worker);
+}
+
+int MainWindow::reports_filter_get_event_scheme() const {
+    auto* e = choice_models_global();
+    return e ? e->device_type_code() : 0;
+}
+
+void MainWindow::reports_filter_set_event_scheme(int scheme) {
+    if (auto* e = choice_models_global()) e->set_device_type_code(scheme);
 }
 
 globals::CalendarDate MainWindow::reports_filter_get_date_from() const {

@@ -77,12 +77,29 @@ public:
     int ui_state_get_config_brightness() const;
     int ui_state_get_config_idle_brightness() const;
     bool ui_state_get_config_idle() const;
+    // Read by the alias-save handler before it sends an alias.
+    int ui_state_get_alias_state() const { return get("alias_state").toInt(); }
+    void ui_state_set_alias_state(int v) { set("alias_state", v); }
+    // Gates of the configuration sender: a for brightness, b for the
+    // undifferentiated and last-event-reminder switches, c for the idle
+    // brightness and for switching idle on. The logic writes them when a
+    // recorder's configuration has been read.
+    bool ui_state_get_config_gate_a() const { return get("config_gate_a").toBool(); }
+    bool ui_state_get_config_gate_b() const { return get("config_gate_b").toBool(); }
+    bool ui_state_get_config_gate_c() const { return get("config_gate_c").toBool(); }
+    void ui_state_set_config_gates(bool a, bool b, bool c);
+
+    // Asks the logic for the cards of a worker (event edit form).
+    void events_state_invoke_get_tags_for_worker(const QString& worker);
 
     // The date range shared by the events and reports pages.
     globals::CalendarDate reports_filter_get_date_from() const;
     void reports_filter_set_date_from(const globals::CalendarDate& date);
     globals::CalendarDate reports_filter_get_date_to() const;
     void reports_filter_set_date_to(const globals::CalendarDate& date);
+    // Event scheme of the shared filter: 0 none, 562 simple, 563 typed.
+    int reports_filter_get_event_scheme() const;
+    void reports_filter_set_event_scheme(int scheme);
     // The worker selection shared by the two pages: the offered workers, one
     // flag per worker (1 selected), the selected count and its summary text.
     globals::TextListModel* reports_filter_get_workers() const;

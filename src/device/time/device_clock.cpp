@@ -12,7 +12,7 @@ using namespace std::chrono;
 namespace {
 
 bool clock_model(int32_t m) { return m == 562 || m == 563 || m == 572; }
-bool op_flags(const DeviceInfo& r) { return r.busy_9 || r.busy_10 || r.busy_11; }
+bool op_flags(const DeviceInfo& r) { return r.downloading || r.restarting || r.writing; }
 bool usb_route(const DeviceInfo& r) { return r.usb_connected && r.usb_link_kind != 1; }
 bool eligible(const DeviceInfo& r) {
     return r.firmware_number >= 12 && clock_model(r.model_code) && !r.placeholder &&

@@ -9,7 +9,7 @@ namespace vurnal::device {
 
 using namespace std::chrono;
 
-bool row_busy(const DeviceInfo& r) { return r.busy || r.busy_9 || r.busy_10 || r.busy_11; }
+bool row_busy(const DeviceInfo& r) { return r.busy || r.downloading || r.restarting || r.writing; }
 
 SyncScheduler::SyncScheduler(TimeWorkerPorts ports, BusyCheck events_fetch_busy, AddressLookup addresses,
                              QueueAuto queue)

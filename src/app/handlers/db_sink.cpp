@@ -1,0 +1,209 @@
+#include "db_sink.h"
+
+#include "common/log.h"
+#include "common/process_values.h"
+#include "db/device_merge.h"
+#include "db/rows.h"
+#include "device_model.h"
+#include "device_state.h"
+#include "events_state.h"
+#include "reports_state.h"
+#include "settings/settings.h"
+#include "settings_state.h"
+#include "shared_globals.h"
+#include "startup_values.h"
+#include "tags_workers_state.h"
+#include "window/main_window.h"
+
+#include <algorithm>
+
+namespace vurnal::handlers {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList q_list(const std::vector<std::string>& v) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(v.size()));
+    for (const auto& s : v) out.append(q(s));
+    return out;
+}
+
+// Rows in the field order of WorkersState::worker_row_fields().
+QList<QVariantList> worker_rows_of(const std::vector<db::Worker>& workers, int32_t name_order) {
+    const auto built = db::build_worker_rows(workers, name_order);
+    QList<QVariantList> rows;
+    rows.reserve(static_cast<qsizetype>(built.size()));
+    for (size_t i = 0; i < built.size() && i < workers.size(); ++i) {
+        const auto& r = built[i];
+        rows.append({QVariant::fromValue(static_cast<int>(workers[i].id)), q(r.first_name), q(r.last_name),
+                     q(r.position), q(r.department), q(r.display_name), q(r.tags), r.tag_lines});
+    }
+    return rows;
+}
+
+// Rows in the field order of TagsState::tag_row_fields().
+QList<QVariantList> tag_rows_of(const std::vector<db::TagRowData>& built) {
+    QList<QVariantList> rows;
+    rows.reserve(static_cast<qsizetype>(built.size()));
+    for (const auto& r : built) rows.append({q(r.token), q(r.worker_name), r.in_use});
+    return rows;
+}
+
+void filter_tag_rows(globals::TagsState& state) {
+    const std::string filter = state.tag_filter().toStdString();
+    const auto fields = globals::TagsState::tag_row_fields();
+    const auto token_at = fields.indexOf("token"), worker_at = fields.indexOf("worker");
+    QList<QVariantList> shown;
+    for (const auto& r : state.all_tag_rows()->rows()) {
+        db::TagRowData row{r.value(token_at).toString().toStdString(), r.value(worker_at).toString().toStdString(),
+                           false};
+        if (db::tag_matches_filter(filter, row)) shown.append(r);
+    }
+    state.tag_rows()->replace(std::move(shown));
+}
+
+}  // namespace
+
+void filter_worker_rows(globals::WorkersState& state, const QString& filter) {
+    const QString needle = filter.toLower();
+    const auto fields = globals::WorkersState::worker_row_fields();
+    const QList<qsizetype> searched = {fields.indexOf("display_name"), fields.indexOf("position"),
+                                       fields.indexOf("department"), fields.indexOf("tags_text")};
+    QList<QVariantList> shown;
+    for (const auto& r : state.all_worker_rows()->rows()) {
+        const bool pass = needle.isEmpty() || std::any_of(searched.begin(), searched.end(), [&](qsizetype i) {
+                              return r.value(i).toString().toLower().contains(needle);
+                          });
+        if (pass) shown.append(r);
+    }
+    state.worker_rows()->replace(std::move(shown));
+}
+
+GlobalsDbSink::GlobalsDbSink(globals::SharedGlobals* globals) : globals_(globals) {}
+
+void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
+    if (!globals_ || !lists) return;
+    auto* settings = globals_->settings_state();
+    auto* workers = globals_->workers_state();
+    auto* tags = globals_->tags_state();
+    auto* events = globals_->events_state();
+    const int32_t name_order = settings->name_order();
+
+    workers->all_worker_rows()->replace(worker_rows_of(lists->workers, name_order));
+    tags->all_tag_rows()->replace(tag_rows_of(db::build_tag_rows(lists->tags, name_order, *lists->events)));
+
+    const QStringList names = q_list(lists->names);
+    tags->tag_names()->replace(names);
+    tags->worker_choices()->replace(names);
+    events->worker_names()->replace(names);
+
+    const auto ids = db::worker_ids_for_names(lists->names, lists->workers, name_order);
+    globals_->reports_state()->worker_ids()->replace(QList<int>(ids.begin(), ids.end()));
+
+    const auto& shown = events->selected_workers()->rows();
+    std::vector<int32_t> selected(shown.begin(), shown.end());
+    if (db::keep_or_reset_selection(selected, lists->names.size())) {
+        events->selected_workers()->replace(QList<int>(selected.begin(), selected.end()));
+        events->set_selected_worker_count(0);
+        events->set_selection_text(QString());
+    }
+
+    filter_worker_rows(*workers, workers->worker_filter());
+    filter_tag_rows(*tags);
+
+    settings->set_db_tag_count(static_cast<int>(lists->tags.size()));
+    settings->set_db_worker_count(static_cast<int>(lists->workers.size()));
+    settings->set_db_event_count(static_cast<int>(lists->events->size()));
+    settings->set_last_event_text(q(db::last_event_text(*lists->events, process_values().date_format)));
+}
+
+void GlobalsDbSink::device_rows(std::vector<db::DeviceRow> rows) {
+    if (!devices_) return;
+    auto* state = devices_->device_state();
+    if (!state) return;
+    auto merged = db::merge_device_rows(devices_->rows(), rows, {});
+    state->devices()->replace_all(std::move(merged.rows));
+    devices_->merge_pending_into_rows();
+    devices_->refresh_devices_model();
+}
+
+void GlobalsDbSink::device_row_update(std::string mac, int32_t row_code, std::string row_text) {
+    vurnal::log::get("db")->info("Device row update {} ({}, {}) not shown", mac, row_code, row_text);
+}
+
+void GlobalsDbSink::on_worker_added(std::string display_name) {
+    if (!globals_) return;
+    auto* w = globals_->workers_state();
+    w->set_added_worker_name(q(display_name));
+    w->set_added_worker_seq(w->added_worker_seq() + 1);
+}
+
+void GlobalsDbSink::on_worker_deleted() {
+    if (!globals_) return;
+    globals_->workers_state()->set_selected_worker_row(-1);
+    globals_->tags_state()->set_selected_tag_row(-1);
+}
+
+void GlobalsDbSink::show_list_counts(int32_t workers, int32_t events, int32_t cards) {
+    if (!globals_) return;
+    auto* s = globals_->settings_state();
+    s->set_db_worker_count(workers);
+    s->set_db_event_count(events);
+    s->set_db_tag_count(cards);
+}
+
+void GlobalsDbSink::identity_merged(std::string old_identity, std::string new_mac) {
+    if (devices_) devices_->retire_row_key(old_identity, new_mac);
+}
+
+void GlobalsDbSink::identity_merge_failed(std::string old_identity, std::string text) {
+    vurnal::log::get("db")->error("MergeUsbOtaIdentity {}: {}", old_identity, text);
+}
+
+void GlobalsDbSink::backup_finished(std::string reason, bool ok) {
+    if (reason != app::kBackupReasonDaily || !daily_backup_date_) return;
+    const std::string date = *std::exchange(daily_backup_date_, std::nullopt);
+    if (!ok) return;
+    app::Settings s = app::load_settings();
+    s.last_auto_backup_date = date;
+    if (auto err = app::save_settings(s))
+        vurnal::log::get()->error("Błąd zapisu daty ostatniej automatycznej kopii zapasowej: {}", *err);
+}
+
+// Replies whose screens are not wired yet: logged only.
+void GlobalsDbSink::on_tag_saved(std::string token) { vurnal::log::get("db")->info("Tag saved: {}", token); }
+void GlobalsDbSink::on_tag_deleted() { vurnal::log::get("db")->info("Tag deleted"); }
+void GlobalsDbSink::on_tag_delete_blocked_events() { vurnal::log::get("db")->info("Tag delete blocked: events"); }
+void GlobalsDbSink::on_tag_delete_blocked_assigned(std::string token) {
+    vurnal::log::get("db")->info("Tag delete blocked: {} assigned", token);
+}
+void GlobalsDbSink::ask_tag_reassignment(std::string token, std::string worker) {
+    vurnal::log::get("db")->info("Tag reassignment asked: {} -> {}", token, worker);
+}
+void GlobalsDbSink::show_worker_tags(std::vector<std::string> tokens) {
+    vurnal::log::get("db")->info("Worker tags: {}", tokens.size());
+}
+void GlobalsDbSink::show_worker_import_result(std::string warning, db::WorkerImportCounts counts) {
+    vurnal::log::get("db")->info("Worker import: {} workers added {}", counts.added_workers, warning);
+}
+void GlobalsDbSink::show_worker_import_format_error() { vurnal::log::get("db")->info("Worker import: format error"); }
+void GlobalsDbSink::registered_events(int32_t accepted, int32_t rejected) {
+    vurnal::log::get("db")->info("Registered events: {} accepted, {} rejected", accepted, rejected);
+}
+void GlobalsDbSink::register_failed() { vurnal::log::get("db")->info("Register events failed"); }
+void GlobalsDbSink::report_table_reply(db::ReportRowsPtr, std::string worker) {
+    vurnal::log::get("db")->info("Report table for {}", worker);
+}
+void GlobalsDbSink::report_table_multi_reply(db::ReportRowsPtr) { vurnal::log::get("db")->info("Report table"); }
+void GlobalsDbSink::event_selection_reply(std::string event_id) {
+    vurnal::log::get("db")->info("Event selection {}", event_id);
+}
+void GlobalsDbSink::first_name_reply(std::string name) { vurnal::log::get("db")->info("First name {}", name); }
+void GlobalsDbSink::device_type(int32_t model) { vurnal::log::get("db")->info("Device type {}", model); }
+void GlobalsDbSink::import_done(int32_t workers, int32_t cards, int32_t events) {
+    vurnal::log::get("db")->info("Import done: {} {} {}", workers, cards, events);
+}
+void GlobalsDbSink::import_failed(std::string text) { vurnal::log::get("db")->error("Import failed: {}", text); }
+
+}  // namespace vurnal::handlers
