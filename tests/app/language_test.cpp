@@ -153,5 +153,6 @@ TEST(TextKeys, KindsOfTheSpecialKeys) {
         when_non_empty += text_rule(key) == TextRule::WhenNonEmpty;
     }
     EXPECT_EQ(when_string, 41);
-    EXPECT_EQ(when_non_empty, 7);
+    EXPECT_EQ(when_non_empty, 8);  // the seven clock and battery texts and wifi_scan_failed
+    EXPECT_EQ(text_rule("wifi_scan_failed"), TextRule::WhenNonEmpty);
 }

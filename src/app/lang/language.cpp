@@ -163,8 +163,6 @@ void load_language_from(const std::string& dir, const std::string& code, QObject
         return;
     }
     apply_translations(map, texts);
-    if (const json::Value* v = string_member(map, "wifi_scan_failed"); v && !v->text.empty())
-        set_text(texts, "wifi_scan_failed", v->text);
 }
 
 void load_language(const std::string& code, QObject& texts) { load_language_from(lang_dir(), code, texts); }

@@ -1,124 +1,46 @@
-// Keys of the language files, applied to the UI texts object by property name.
+// Keys of the language files: the keyed texts and lists of the UI texts
+// object, taken from the one table its properties are generated from.
 #include "lang/text_keys.h"
+
+#include "ui_texts.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace vurnal::app {
 
 const std::vector<std::string_view>& translation_keys() {
-    static const std::vector<std::string_view> keys = {
-        "about_app_name", "about_version_prefix", "btn_add", "btn_add_event", "btn_add_rfid",
-        "btn_add_rfid_assign", "btn_add_tag", "btn_add_worker", "btn_adjust", "btn_assign",
-        "btn_assign_tag", "btn_cancel", "btn_change_alias", "btn_check_updates", "btn_choose",
-        "btn_choose_file", "btn_close_without_install", "btn_delete", "btn_delete_device",
-        "btn_delete_tag", "btn_delete_worker", "btn_do_nothing", "btn_download", "btn_download_now",
-        "btn_edit", "btn_export", "btn_export_confirm", "btn_export_db", "btn_export_logs",
-        "btn_fetch_events_device", "btn_gen_combined", "btn_gen_separate", "btn_generate_multi",
-        "btn_generate_report", "btn_import", "btn_import_db", "btn_import_old", "btn_install",
-        "btn_install_and_restart", "btn_keyboard_reader_settings", "btn_later", "btn_ok",
-        "btn_restart", "btn_restore", "btn_restore_backup", "btn_retry", "btn_save_alias",
-        "btn_save_changes", "btn_save_event", "btn_sync_time_device", "btn_unassign",
-        "btn_update_app", "btn_update_firmware", "btn_wifi_config", "btn_wifi_save",
-        "chk_export_db_anon", "chk_keep_devices", "col_event_datetime", "col_event_notes",
-        "col_event_source", "col_event_tag", "col_event_type", "col_event_worker",
-        "col_report_duration", "col_report_end", "col_report_name", "col_report_notes",
-        "col_report_start", "col_report_type", "col_tag", "col_tag_assigned", "col_worker_dept",
-        "col_worker_name", "col_worker_name_last_first", "col_worker_position", "col_worker_tags",
-        "date_format_dmy", "date_format_mdy", "date_format_ymd", "delete_device_confirm_msg",
-        "device_alias_label", "device_alias_tab", "device_brightness", "device_config_busy",
-        "device_config_disconnected", "device_config_error", "device_config_loading",
-        "device_config_resume", "device_configuration", "device_configuration_title",
-        "device_contrast", "device_display", "device_factory_reset", "device_idle_after",
-        "device_idle_brightness", "device_idle_dim", "device_idle_nothing",
-        "device_idle_set_brightness", "device_logger_warning", "device_other",
-        "device_reader_warning", "device_show_icons", "device_simple_mode", "device_simple_off",
-        "device_simple_on_prefix", "device_simple_on_suffix", "device_tag_choose_type",
-        "device_tag_last_event", "device_tag_without_type", "device_usb_connection",
-        "device_usb_logger_mode", "device_usb_reader", "device_usb_reader_mode", "device_wifi_tab",
-        "event_scheme_simple", "event_scheme_typed", "event_type_swipe", "language_name",
-        "lbl_add_new_worker", "lbl_added_count_prefix", "lbl_added_manually", "lbl_added_prefix",
-        "lbl_added_tags_suffix", "lbl_added_workers_suffix", "lbl_alias",
-        "lbl_alias_duplicate_confirm", "lbl_alias_duplicate_msg", "lbl_alias_none",
-        "lbl_alias_prefix", "lbl_all", "lbl_app_update_complete_msg", "lbl_app_update_failed_msg",
-        "lbl_app_update_prefix", "lbl_app_version", "lbl_assign_to_worker", "lbl_auto_backup",
-        "lbl_auto_update", "lbl_backup_before_import", "lbl_break_duration", "lbl_choose_range",
-        "lbl_choose_version", "lbl_close_update_available", "lbl_close_update_question",
-        "lbl_company_addr", "lbl_company_addr2", "lbl_company_name", "lbl_company_tin",
-        "lbl_connected_usb", "lbl_connected_wifi", "lbl_connecting", "lbl_count_breaks",
-        "lbl_count_remote", "lbl_current_month", "lbl_date", "lbl_date_format",
-        "lbl_delete_tag_blocked_msg", "lbl_delete_worker_warning", "lbl_deleted_manually",
-        "lbl_device_clock_error", "lbl_device_clock_read", "lbl_device_prefix", "lbl_device_type",
-        "lbl_do_not_disconnect", "lbl_do_not_disconnect_pc", "lbl_download_done", "lbl_downloading",
-        "lbl_downloading_dots", "lbl_event_break", "lbl_event_count", "lbl_event_na",
-        "lbl_event_remote", "lbl_event_scheme", "lbl_event_start", "lbl_event_stop",
-        "lbl_event_type", "lbl_events_failed_msg", "lbl_events_failed_msg2", "lbl_events_from",
-        "lbl_events_reading_count", "lbl_fetched_events_devices_suffix",
-        "lbl_fetched_events_prefix", "lbl_fetched_events_suffix", "lbl_fetching_events",
-        "lbl_fetching_from_device", "lbl_filter", "lbl_firmware_available", "lbl_firmware_checking",
-        "lbl_firmware_complete_msg", "lbl_firmware_current", "lbl_firmware_do_not_disconnect",
-        "lbl_firmware_failed_msg", "lbl_firmware_failed_msg2", "lbl_firmware_installed_version",
-        "lbl_firmware_old_version", "lbl_firmware_stage_download", "lbl_firmware_stage_reboot",
-        "lbl_firmware_stage_write", "lbl_firmware_unknown_version", "lbl_firmware_updating_title",
-        "lbl_firmware_version", "lbl_first_name", "lbl_force_update_confirm_msg", "lbl_hour",
-        "lbl_identifier_any", "lbl_identifier_nip", "lbl_identifier_type", "lbl_import_db_done",
-        "lbl_import_db_failed_msg", "lbl_import_format_error_msg", "lbl_invalid_event_date",
-        "lbl_invalid_events_prefix", "lbl_keyboard_reader_config_bad",
-        "lbl_keyboard_reader_config_msg_1", "lbl_keyboard_reader_config_msg_2",
-        "lbl_keyboard_reader_config_msg_3", "lbl_keyboard_reader_config_ok",
-        "lbl_keyboard_reader_connect_failed", "lbl_keyboard_reader_declined", "lbl_language",
-        "lbl_last_event", "lbl_last_name", "lbl_max_break_warning", "lbl_max_workday",
-        "lbl_min_break_time", "lbl_missing_event_marker", "lbl_multi_workers", "lbl_name_order",
-        "lbl_name_order_first_last", "lbl_name_order_last_first", "lbl_new_tag_detected",
-        "lbl_new_tag_what_to_do", "lbl_new_version", "lbl_new_version_avail", "lbl_no",
-        "lbl_no_app_available", "lbl_no_mac", "lbl_not_connected", "lbl_op_timeout_msg",
-        "lbl_pdf_margin_bottom", "lbl_pdf_margin_left", "lbl_pdf_margin_range_lr",
-        "lbl_pdf_margin_range_tb", "lbl_pdf_margin_right", "lbl_pdf_margin_top", "lbl_prev_month",
-        "lbl_read_count_prefix", "lbl_read_tags_suffix", "lbl_read_workers_suffix",
-        "lbl_report_type", "lbl_report_type_break", "lbl_report_type_detailed",
-        "lbl_report_type_remote", "lbl_report_type_summary", "lbl_report_type_work",
-        "lbl_report_workers_label", "lbl_rtc_battery_ok", "lbl_rtc_battery_replace",
-        "lbl_rtc_battery_title", "lbl_rtc_battery_voltage", "lbl_rtc_battery_weak",
-        "lbl_scan_in_prefix", "lbl_scan_in_suffix", "lbl_sd_error", "lbl_sd_initializing",
-        "lbl_sd_no_response", "lbl_sd_ready", "lbl_select_all", "lbl_select_date",
-        "lbl_selected_workers_prefix", "lbl_set_end", "lbl_set_start", "lbl_show_event_types",
-        "lbl_size", "lbl_size_unit", "lbl_skipped_count", "lbl_sync_auto", "lbl_sync_daily",
-        "lbl_sync_manual", "lbl_sync_usb", "lbl_sync_weekly", "lbl_tag", "lbl_tag_count", "lbl_to",
-        "lbl_ui_scale", "lbl_ui_scale_help", "lbl_unknown_device", "lbl_update_server_ok",
-        "lbl_update_server_status", "lbl_update_status_available", "lbl_update_status_current",
-        "lbl_updating", "lbl_wifi_mdns", "lbl_wifi_network", "lbl_wifi_password",
-        "lbl_wifi_select_network", "lbl_wifi_ssid", "lbl_worker", "lbl_worker_count",
-        "lbl_workers_count_suffix", "lbl_yes", "nav_about", "nav_connected_devices", "nav_devices",
-        "nav_events", "nav_fetch_events", "nav_reports", "nav_settings", "nav_tags", "nav_workers",
-        "opt_auto_backup_daily", "opt_auto_backup_every_launch", "opt_auto_backup_never",
-        "opt_auto_update_never", "opt_auto_update_startup", "opt_backup_before_import_no",
-        "opt_backup_before_import_yes", "opt_version_dev", "opt_version_release",
-        "placeholder_alias", "placeholder_choose_worker", "placeholder_company_addr",
-        "placeholder_company_name", "placeholder_filter", "placeholder_identifier",
-        "placeholder_tag", "placeholder_wifi_mdns", "placeholder_wifi_password",
-        "placeholder_wifi_ssid", "popup_add_event_title", "popup_add_tag_title",
-        "popup_add_worker_title", "popup_alias_title", "popup_app_update_complete_title",
-        "popup_app_update_failed_title", "popup_app_update_progress_title",
-        "popup_assign_tag_title", "popup_close_update_title", "popup_delete_device_title",
-        "popup_delete_tag_blocked_title", "popup_delete_tag_confirm", "popup_delete_tag_title",
-        "popup_delete_worker_title", "popup_edit_event_title", "popup_edit_worker_title",
-        "popup_export_db_title", "popup_firmware_complete_title", "popup_firmware_failed_title",
-        "popup_get_events_done_title", "popup_get_events_failed_title", "popup_get_events_title",
-        "popup_import_db_done_title", "popup_import_db_failed_title",
-        "popup_import_db_options_title", "popup_import_done_title",
-        "popup_import_format_error_title", "popup_keyboard_reader_config_title",
-        "popup_multi_choose", "popup_multi_title", "popup_new_rfid_title", "popup_op_error_title",
-        "popup_reassign_tag_question", "popup_reassign_tag_title", "popup_reassign_tag_warning",
-        "popup_update_title", "popup_wifi_confirm_title", "popup_wifi_result_title",
-        "popup_wifi_title", "section_breaks", "section_company", "section_database",
-        "section_date_format", "section_diagnostics", "section_export_import", "section_language",
-        "section_pdf_print", "section_reporting", "section_software", "section_time_sync",
-        "section_ui_scale", "section_worker_identity", "tab_about", "tab_display", "tab_reports",
-        "tab_system", "tab_worktime", "time_sync_dst_blocked", "wifi_confirm_change_msg",
-        "wifi_confirm_change_msg2", "wifi_connect_title", "wifi_info_invalid_wifi",
-        "wifi_info_must_conn_save", "wifi_info_must_update_firmware", "wifi_loading",
-        "wifi_net_connected_prefix", "wifi_net_disconnected", "wifi_network_not_found",
-        "wifi_network_will_disconnect", "wifi_res_alias_err", "wifi_res_alias_saved",
-        "wifi_res_data_err", "wifi_res_data_saved", "wifi_res_no_response",
-        "wifi_scanning_networks", "wifi_sec_network", "wifi_sec_status", "wifi_status_label",
-    };
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (const auto& e : globals::ui_text_entries())
+            if (e.rule != globals::TextRule::Fixed) k.emplace_back(e.key);
+        return k;
+    }();
+    return keys;
+}
+
+TextRule text_rule(std::string_view key) {
+    static const std::unordered_map<std::string_view, TextRule> rules = [] {
+        std::unordered_map<std::string_view, TextRule> r;
+        for (const auto& e : globals::ui_text_entries()) {
+            switch (e.rule) {
+            case globals::TextRule::IfText: r.emplace(e.key, TextRule::WhenString); break;
+            case globals::TextRule::IfFilled: r.emplace(e.key, TextRule::WhenNonEmpty); break;
+            default: break;
+            }
+        }
+        return r;
+    }();
+    auto it = rules.find(key);
+    return it == rules.end() ? TextRule::Always : it->second;
+}
+
+const std::vector<std::string_view>& list_keys() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (const auto& l : globals::ui_text_lists()) k.emplace_back(l.key);
+        return k;
+    }();
     return keys;
 }
 

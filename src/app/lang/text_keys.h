@@ -5,7 +5,7 @@
 
 namespace vurnal::app {
 
-// Every keyed text applied from a language file, except `wifi_scan_failed`.
+// Every keyed text applied from a language file.
 const std::vector<std::string_view>& translation_keys();
 
 enum class TextRule {
