@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace vurnal::json {
+namespace vurnal::app::json {
 namespace {
 
 constexpr int kMaxDepth = 128;
@@ -379,4 +379,4 @@ std::string quote(std::string_view text) {
     return out;
 }
 
-}  // namespace vurnal::json
+}  // namespace vurnal::app::json

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace vurnal::json {
+namespace vurnal::app::json {
 
 struct Pos {
     int line = 1;
@@ -52,4 +52,4 @@ bool valid_utf8(std::string_view bytes);
 // characters escaped, everything else as it is.
 std::string quote(std::string_view text);
 
-}  // namespace vurnal::json
+}  // namespace vurnal::app::json

@@ -1,0 +1,224 @@
+// The workers page against the real database worker, driven as a user would:
+// clicks on the page's buttons, typing into the dialogs' fields, Return and
+// Delete. Every step is checked in the database file and in the page's rows.
+#include "db/schema.h"
+#include "app_paths.h"
+#include "db/worker.h"
+#include "handlers/db_sink.h"
+#include "handlers/workers_handlers.h"
+#include "platform/documents.h"
+#include "tags_workers_state.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <filesystem>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_WorkersPlugin)
+
+namespace vurnal::handlers {
+namespace {
+
+using globals::WorkersState;
+using testing::wait_until;
+using Rows = std::vector<std::vector<std::string>>;
+
+// A fresh HOME, so that Documents and the settings file are the test's own.
+void use_temp_home() {
+    static QTemporaryDir dir;
+    qputenv("HOME", dir.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DOCUMENTS_DIR");
+}
+
+Rows query(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    Rows out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* t = sqlite3_column_text(st, i);
+                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            out.push_back(std::move(row));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+constexpr const char* kPageQml = R"(
+import QtQuick
+import Vurnal.Workers
+Window {
+    width: 1280
+    height: 800
+    property alias page: page
+    WorkersPage { id: page; anchors.fill: parent }
+}
+)";
+
+class WorkersEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::ensure_app();
+        use_temp_home();
+    }
+
+    WorkersEndToEnd() {
+        documents = std::filesystem::path(*platform::documents_dir()) / "workers_e2e";
+        std::filesystem::create_directories(db::db_path(documents).parent_path());
+        std::filesystem::create_directories(*app::app_folder());
+        sink->set_device_model(w.model);
+        worker = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, clock});
+        connect_worker_handlers(state(), worker.sender);
+    }
+
+    ~WorkersEndToEnd() override {
+        window.reset();
+        (void)worker.sender.send(db::Shutdown{});
+    }
+
+    void SetUp() override {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(kPageQml, QUrl(QStringLiteral("qrc:/workers_e2e/Main.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        page = window->property("page").value<QQuickItem*>();
+        ASSERT_TRUE(page);
+    }
+
+    WorkersState& state() { return *w.globals.workers_state(); }
+
+    QQuickItem* item(QObject* from, std::initializer_list<const char*> path) {
+        QObject* o = from;
+        for (const char* name : path) {
+            if (!o) break;
+            o = o->property(name).value<QObject*>();
+        }
+        return qobject_cast<QQuickItem*>(o);
+    }
+
+    void click(QQuickItem* target) {
+        ASSERT_TRUE(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // Typed key by key; QTest's own typing cannot produce letters outside Latin-1.
+    void type(const QString& text) {
+        for (const QChar ch : text) {
+            const auto key = static_cast<int>(ch.toUpper().unicode());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(window.get(), &press);
+            QCoreApplication::sendEvent(window.get(), &release);
+        }
+    }
+
+    void type_into(QObject* dialog, const char* row, const QString& text) {
+        QQuickItem* field = item(dialog, {row, "field"});
+        click(field);
+        ASSERT_TRUE(field->property("has_focus").toBool()) << row;
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        type(text);
+        EXPECT_EQ(field->property("text").toString(), text) << row;
+    }
+
+    QObject* open_dialog(const char* button, const char* dialog) {
+        click(item(page, {button}));
+        QObject* d = page->property(dialog).value<QObject*>();
+        EXPECT_TRUE(d && wait_until([&] { return d->property("opened").toBool(); })) << dialog;
+        return d;
+    }
+
+    bool closed(const char* dialog) {
+        return wait_until([&] { return page->property(dialog).value<QObject*>() == nullptr; });
+    }
+
+    Rows workers() const {
+        return query(db::db_path(documents), "SELECT first_name, last_name, position, department FROM workers");
+    }
+
+    QStringList shown(const char* field) {
+        const auto at = WorkersState::worker_row_fields().indexOf(field);
+        QStringList out;
+        for (const auto& r : state().worker_rows()->rows()) out << r.value(at).toString();
+        return out;
+    }
+
+    testing::Window w;
+    std::filesystem::path documents;
+    std::shared_ptr<TestClock> clock =
+        std::make_shared<TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1'781'000'000)));
+    std::shared_ptr<GlobalsDbSink> sink = std::make_shared<GlobalsDbSink>(&w.globals);
+    db::DbWorker worker;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* page = nullptr;
+};
+
+TEST_F(WorkersEndToEnd, AddEditDeleteThroughTheDialogsReachTheDatabase) {
+    // Add: both names with Polish letters, confirmed with Return.
+    QObject* add = open_dialog("add_button", "add_worker_dialog");
+    ASSERT_TRUE(add);
+    type_into(add, "first_name_row", QStringLiteral("Łucja"));
+    type_into(add, "last_name_row", QStringLiteral("Źdźbło-Żak"));
+    type_into(add, "position_row", QStringLiteral("Spawaczka"));
+    type_into(add, "department_row", QStringLiteral("Łódź"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(closed("add_worker_dialog"));
+    const Rows added{{"Łucja", "Źdźbło-Żak", "Spawaczka", "Łódź"}};
+    ASSERT_TRUE(wait_until([&] { return workers() == added; })) << workers().size();
+    ASSERT_TRUE(wait_until([&] { return shown("display_name") == QStringList{"Łucja Źdźbło-Żak"}; }));
+    EXPECT_EQ(page->property("row_count").toInt(), 1);
+
+    // Edit the selected row: a new position, confirmed with the save button.
+    state().set_selected_worker_row(0);
+    QObject* edit = open_dialog("edit_button", "edit_worker_dialog");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(item(edit, {"first_name_row", "field"})->property("text").toString(), QStringLiteral("Łucja"));
+    type_into(edit, "position_row", QStringLiteral("Kierowniczka zmiany"));
+    click(item(edit, {"confirm_button"}));
+    ASSERT_TRUE(closed("edit_worker_dialog"));
+    const Rows edited{{"Łucja", "Źdźbło-Żak", "Kierowniczka zmiany", "Łódź"}};
+    ASSERT_TRUE(wait_until([&] { return workers() == edited; }));
+    ASSERT_TRUE(wait_until([&] { return shown("position") == QStringList{"Kierowniczka zmiany"}; }));
+
+    // Delete with the Delete key.
+    state().set_selected_worker_row(0);
+    QObject* del = open_dialog("delete_button", "delete_worker_dialog");
+    ASSERT_TRUE(del);
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    ASSERT_TRUE(closed("delete_worker_dialog"));
+    ASSERT_TRUE(wait_until([&] { return workers().empty(); }));
+    ASSERT_TRUE(wait_until([&] { return state().worker_rows()->count() == 0; }));
+    EXPECT_EQ(page->property("row_count").toInt(), 0);
+}
+
+}  // namespace
+}  // namespace vurnal::handlers
