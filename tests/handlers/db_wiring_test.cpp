@@ -10,12 +10,11 @@
 #include "settings_state.h"
 #include "startup_values.h"
 #include "tags_workers_state.h"
+#include "db_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -27,45 +26,16 @@ using namespace std::chrono_literals;
 using globals::WorkersState;
 using testing::wait_until;
 
-// A fresh HOME, so that Documents and the settings file are the test's own.
-QTemporaryDir& home() {
-    static QTemporaryDir dir;
-    static const bool set = [] {
-        qputenv("HOME", dir.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DOCUMENTS_DIR");
-        return true;
-    }();
-    (void)set;
-    return dir;
-}
-
 QStringList sorted(QStringList list) {
     list.sort();
     return list;
 }
 
 std::vector<std::vector<std::string>> query(const std::filesystem::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    std::vector<std::vector<std::string>> out;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "cannot open " << file;
-        return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const auto* t = sqlite3_column_text(st, i);
-            row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-        }
-        out.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
+    std::string error;
+    auto rows = testing::read_db(file, sql, &error);
+    if (!rows) ADD_FAILURE() << error;
+    return rows.value_or(testing::Rows{});
 }
 
 // Counts the replies to RefreshListCounts, which the worker serves in order.
@@ -82,7 +52,7 @@ public:
 class DbWiring : public ::testing::Test {
 protected:
     DbWiring() {
-        home();
+        testing::use_temp_home();
         documents = std::filesystem::path(*platform::documents_dir()) /
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(db::db_path(documents).parent_path());

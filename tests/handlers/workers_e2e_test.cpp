@@ -8,17 +8,16 @@
 #include "handlers/workers_handlers.h"
 #include "platform/documents.h"
 #include "tags_workers_state.h"
+#include "db_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -34,37 +33,10 @@ namespace {
 
 using globals::WorkersState;
 using testing::wait_until;
-using Rows = std::vector<std::vector<std::string>>;
-
-// A fresh HOME, so that Documents and the settings file are the test's own.
-void use_temp_home() {
-    static QTemporaryDir dir;
-    qputenv("HOME", dir.path().toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DOCUMENTS_DIR");
-}
+using testing::Rows;
 
 Rows query(const std::filesystem::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    Rows out;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const auto* t = sqlite3_column_text(st, i);
-                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-            }
-            out.push_back(std::move(row));
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
+    return testing::read_db(file, sql).value_or(Rows{});
 }
 
 constexpr const char* kPageQml = R"(
@@ -82,7 +54,7 @@ class WorkersEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         testing::ensure_app();
-        use_temp_home();
+        testing::use_temp_home();
     }
 
     WorkersEndToEnd() {
