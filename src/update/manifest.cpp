@@ -23,48 +23,39 @@ const std::vector<Value>& positions(const Value& v, size_t min, size_t max, std:
     return v.arr;
 }
 
-AppUpdateInfo app_info(const Value& v) {
-    AppUpdateInfo a;
+// A download entry of the manifest: object or array form; `read_version`
+// reads the version field, the only one whose type differs between entries.
+template <class Info, class ReadVersion>
+Info download_info(const Value& v, std::string_view name, ReadVersion read_version) {
+    Info a;
+    const auto read = [&](size_t i, const Value& x) {
+        switch (i) {
+        case 0: a.version = read_version(x); break;
+        case 1: a.download_url = json::read_string(x); break;
+        case 2: a.checksum_sha256 = json::read_string(x); break;
+        case 3: a.file_size_bytes = json::read_u64(x); break;
+        case 4: a.release_notes = json::read_string(x); break;
+        }
+    };
     if (v.is_array()) {
-        const auto& p = positions(v, 5, 5, "struct AppUpdateInfo with 5 elements");
-        a.version = json::read_string(p[0]);
-        a.download_url = json::read_string(p[1]);
-        a.checksum_sha256 = json::read_string(p[2]);
-        a.file_size_bytes = json::read_u64(p[3]);
-        a.release_notes = json::read_string(p[4]);
+        const auto& p = positions(v, 5, 5, "struct " + std::string(name) + " with 5 elements");
+        for (size_t i = 0; i < 5; ++i) read(i, p[i]);
         return a;
     }
     Fields f(v, {{"version"}, {"download_url"}, {"checksum_sha256"}, {"file_size_bytes"}, {"release_notes"}},
-             "struct AppUpdateInfo");
-    if (auto x = f.req(0)) a.version = json::read_string(*x);
-    if (auto x = f.req(1)) a.download_url = json::read_string(*x);
-    if (auto x = f.req(2)) a.checksum_sha256 = json::read_string(*x);
-    if (auto x = f.req(3)) a.file_size_bytes = json::read_u64(*x);
-    if (auto x = f.req(4)) a.release_notes = json::read_string(*x);
+             "struct " + std::string(name));
+    for (size_t i = 0; i < 5; ++i)
+        if (auto x = f.req(i)) read(i, *x);
     f.finish();
     return a;
 }
 
+AppUpdateInfo app_info(const Value& v) {
+    return download_info<AppUpdateInfo>(v, "AppUpdateInfo", [](const Value& x) { return json::read_string(x); });
+}
+
 FirmwareInfo firmware_info(const Value& v) {
-    FirmwareInfo a;
-    if (v.is_array()) {
-        const auto& p = positions(v, 5, 5, "struct FirmwareInfo with 5 elements");
-        a.version = json::read_u8(p[0]);
-        a.download_url = json::read_string(p[1]);
-        a.checksum_sha256 = json::read_string(p[2]);
-        a.file_size_bytes = json::read_u64(p[3]);
-        a.release_notes = json::read_string(p[4]);
-        return a;
-    }
-    Fields f(v, {{"version"}, {"download_url"}, {"checksum_sha256"}, {"file_size_bytes"}, {"release_notes"}},
-             "struct FirmwareInfo");
-    if (auto x = f.req(0)) a.version = json::read_u8(*x);
-    if (auto x = f.req(1)) a.download_url = json::read_string(*x);
-    if (auto x = f.req(2)) a.checksum_sha256 = json::read_string(*x);
-    if (auto x = f.req(3)) a.file_size_bytes = json::read_u64(*x);
-    if (auto x = f.req(4)) a.release_notes = json::read_string(*x);
-    f.finish();
-    return a;
+    return download_info<FirmwareInfo>(v, "FirmwareInfo", [](const Value& x) { return json::read_u8(x); });
 }
 
 std::optional<FirmwareInfo> opt_firmware(const Value* v) {
