@@ -7,6 +7,7 @@
 #include "device/identity.h"
 #include "device/ota.h"
 #include "device/usb_log.h"
+#include "device/worker_loop.h"
 
 #include <cctype>
 
@@ -38,18 +39,8 @@ public:
     }
 
     void run(std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            if (auto cmd = args_.commands.try_recv()) {
-                if (std::holds_alternative<usb_command::Stop>(*cmd)) {
-                    usb_log()->debug("Wątek nowych ESP32: stop");
-                    return;
-                }
-                std::visit([this](auto& c) { serve(c); }, *cmd);
-                continue;
-            }
-            idle();
-            sleep_for(usb_timings().idle_sleep);
-        }
+        serve_commands<usb_command::Stop>(
+            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { idle(); }, "Wątek nowych ESP32: stop");
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "device/exchange.h"
 #include "device/identity.h"
 #include "device/usb_log.h"
+#include "device/worker_loop.h"
 
 namespace vurnal::device {
 
@@ -36,18 +37,8 @@ public:
     }
 
     void run(std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            if (auto cmd = args_.commands.try_recv()) {
-                if (std::holds_alternative<lpc_command::Stop>(*cmd)) {
-                    usb_log()->debug("Wątek starych LPC: stop.");
-                    return;
-                }
-                std::visit([this](auto& c) { serve(c); }, *cmd);
-                continue;
-            }
-            idle();
-            sleep_for(usb_timings().idle_sleep);
-        }
+        serve_commands<lpc_command::Stop>(
+            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { idle(); }, "Wątek starych LPC: stop.");
     }
 
 private:
