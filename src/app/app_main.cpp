@@ -211,7 +211,7 @@ int app_main(int argc, char** argv) {
     auto [update_tx, update_rx] = make_channel<stand_in::UpdateCommand>();
     auto wifi = stand_in::start_wifi_worker(ui, update_tx);
     handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::DbCommandDevicePort>(db.sender),
-                                   wifi.wifi_address_map);
+                                   handlers::WifiLink{std::nullopt, std::make_shared<wifi::WifiShared>()});
     db_sink->set_device_model(devices.model());
     devices.start_lpc_worker();
     devices.start_esp32_worker({}, std::make_shared<handlers::LoggingUpdatePort>());

@@ -81,13 +81,6 @@ std::optional<int32_t> device_row_by_mac(const std::vector<DeviceInfo>& rows, st
     return std::nullopt;
 }
 
-std::optional<std::string> lookup_wifi_address(WifiAddressMap& map, std::string_view mac) {
-    std::lock_guard lock(map.mutex);
-    auto it = map.by_mac.find(std::string(mac));
-    if (it == map.by_mac.end()) return std::nullopt;
-    return it->second;
-}
-
 std::vector<std::string> collect_device_macs(const std::vector<DeviceInfo>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) {

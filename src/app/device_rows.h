@@ -29,19 +29,12 @@ struct FirmwareStage {
     static int32_t reboot_progress(const DeviceInfo& d) { return d.firmware_update_progress; }
 };
 
-// Recorder MAC text to network address, filled by the Wi-Fi discovery.
-struct WifiAddressMap {
-    std::mutex mutex;
-    std::map<std::string, std::string> by_mac;
-};
-
 std::string model_display_name(int32_t model, int32_t variant);
 std::string device_label_for_mac(const std::vector<DeviceInfo>& rows, std::string_view mac);
 int32_t device_model_for_mac(const std::vector<DeviceInfo>& rows, std::string_view mac, int32_t last_device_model);
 // 1 (older recorder over HID) or 2 (current recorder over USB) for the first
 // USB-attached row of the MAC; nullopt otherwise.
 std::optional<int32_t> device_row_by_mac(const std::vector<DeviceInfo>& rows, std::string_view mac);
-std::optional<std::string> lookup_wifi_address(WifiAddressMap& map, std::string_view mac);
 std::vector<std::string> collect_device_macs(const std::vector<DeviceInfo>& rows);
 
 // Connected rows first, newest connection first, otherwise stable; returns the

@@ -55,11 +55,6 @@ TEST(DeviceLookup, TransportModelAndAddress) {
     EXPECT_EQ(device_row_by_mac(rows, "CC"), std::nullopt);
     EXPECT_EQ(device_model_for_mac(rows, "CC", 562), 572);
     EXPECT_EQ(device_model_for_mac(rows, "DD", 563), 563);
-
-    WifiAddressMap map;
-    map.by_mac["CC"] = "rcp-1.local";
-    EXPECT_EQ(lookup_wifi_address(map, "CC"), std::optional<std::string>("rcp-1.local"));
-    EXPECT_EQ(lookup_wifi_address(map, "cc"), std::nullopt);
 }
 
 TEST(DeviceLookup, DiscoveryMacsAreLowerCaseTwelveDigitsOnce) {

@@ -46,16 +46,21 @@ public:
     bool fail = false;
 };
 
-class Wifi final : public WifiDevicePort {
-public:
-    device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override {
-        calls.push_back(address + "," + mac + "," + alias);
-        return device::ok_status();
+// A Wi-Fi link whose commands a test reads back.
+struct WifiChannel {
+    WifiChannel() {
+        auto [tx, rx] = make_channel<wifi::WifiCommand>();
+        link.sender = std::move(tx);
+        link.shared = std::make_shared<wifi::WifiShared>();
+        this->rx = std::move(rx);
     }
-    device::Status start_firmware_update(const std::string&, const std::string&, std::vector<uint8_t>) override {
-        return device::ok_status();
+    void add(const std::string& mac, const std::string& address) {
+        std::lock_guard lock(link.shared->addresses.mutex);
+        link.shared->addresses.entries[mac] = address;
     }
-    std::vector<std::string> calls;
+    std::optional<wifi::WifiCommand> next() { return rx.recv_for(std::chrono::milliseconds(200)); }
+    WifiLink link;
+    Receiver<wifi::WifiCommand> rx;
 };
 
 const std::string kHid = "11:00:00:00:00:01";
@@ -77,11 +82,8 @@ protected:
         deps.usb = std::move(utx);
         deps.lpc = std::move(ltx);
         deps.db = db;
-        deps.wifi = wifi;
-        deps.addresses = [](const std::string& mac) -> std::optional<std::string> {
-            if (mac == kNet) return std::string("192.168.1.40");
-            return std::nullopt;
-        };
+        wifi.add(kNet, "192.168.1.40");
+        deps.wifi = wifi.link;
         deps.desk_reader_settings = [this](const std::string& id) { reader_clicks.push_back(id); };
         handlers = std::make_unique<DeviceHandlers>(std::move(deps));
         handlers->connect_to(&w.window);
@@ -92,7 +94,7 @@ protected:
 
     Window w;
     std::shared_ptr<Db> db = std::make_shared<Db>();
-    std::shared_ptr<Wifi> wifi = std::make_shared<Wifi>();
+    WifiChannel wifi;
     Receiver<device::UsbCommand> usb_rx;
     Receiver<device::LpcCommand> lpc_rx;
     std::unique_ptr<DeviceHandlers> handlers;
@@ -132,7 +134,12 @@ TEST_F(Commands, AliasIsSavedOnTheRecorderOverUsbOrNetworkElseInTheDatabase) {
     EXPECT_EQ(w.state().alias_result_seq(), 0);  // the recorder's answer reports it
 
     Q_EMIT w.state().edit_alias(QString::fromStdString(kNet), "Hala");
-    EXPECT_EQ(wifi->calls, (std::vector<std::string>{"192.168.1.40," + kNet + ",Hala"}));
+    auto net = wifi.next();
+    ASSERT_TRUE(net);
+    const auto& set = std::get<wifi::SetAlias>(*net);
+    EXPECT_EQ(set.address, "192.168.1.40");
+    EXPECT_EQ(set.mac, kNet);
+    EXPECT_EQ(set.alias, "Hala");
 
     // The older recorder is not written over HID: only the database keeps its alias.
     Q_EMIT w.state().edit_alias(QString::fromStdString(kHid), "Stara");
@@ -204,24 +211,16 @@ TEST_F(Commands, ManualTimeSyncReachesTheSerialWorker) {
 
 namespace {
 
-class WifiFetch final : public WifiFetchPort {
-public:
-    device::Status read_events(const std::string& address, const std::string& mac) override {
-        calls.push_back(address + "," + mac);
-        return device::ok_status();
-    }
-    std::vector<std::string> calls;
-};
 
 }  // namespace
 
 TEST_F(Commands, EventFetchBatchVisitsUsbRecordersThenNetworkOnesAndPublishesTotals) {
-    auto addresses = std::make_shared<app::WifiAddressMap>();
-    addresses->by_mac = {{kCdc, "192.168.1.20"}, {kNet, "192.168.1.40"}};  // kCdc is fetched over USB
+    WifiChannel net;
+    net.add(kCdc, "192.168.1.20");  // fetched over USB
+    net.add(kNet, "192.168.1.40");
     auto [utx, urx] = make_channel<device::UsbCommand>();
     auto [ltx, lrx] = make_channel<device::LpcCommand>();
-    auto wifi_fetch = std::make_shared<WifiFetch>();
-    EventFetch fetch(w.model, utx, ltx, wifi_fetch, db, addresses);
+    EventFetch fetch(w.model, utx, ltx, net.link, db);
 
     fetch.fetch_all_events();
     ASSERT_TRUE(fetch.busy());
@@ -243,7 +242,10 @@ TEST_F(Commands, EventFetchBatchVisitsUsbRecordersThenNetworkOnesAndPublishesTot
     EXPECT_EQ(std::get<device::usb_command::ReadEvents>(*usb).device_key, kCdc);
     w.root.fetched_event_count = 2;
     EXPECT_TRUE(fetch.fetch_next_recorder());
-    EXPECT_EQ(wifi_fetch->calls, (std::vector<std::string>{"192.168.1.40," + kNet}));
+    auto read = net.next();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::get<wifi::ReadEvents>(*read).address, "192.168.1.40");
+    EXPECT_FALSE(net.next());
     w.root.fetched_event_count = 3;
     EXPECT_FALSE(fetch.fetch_next_recorder());
     EXPECT_FALSE(fetch.busy());
@@ -257,7 +259,7 @@ TEST_F(Commands, EventFetchBatchVisitsUsbRecordersThenNetworkOnesAndPublishesTot
 TEST_F(Commands, FetchWhoseCommandCannotBeSentOpensTheFailurePopup) {
     auto [utx, urx] = make_channel<device::UsbCommand>();
     auto [ltx, lrx] = make_channel<device::LpcCommand>();
-    EventFetch fetch(w.model, utx, ltx, std::make_shared<UnwiredWifiFetchPort>(), db, nullptr);
+    EventFetch fetch(w.model, utx, ltx, WifiLink{}, db);
     urx = {};
     EXPECT_TRUE(fetch.fetch_one(kCdc));
     EXPECT_FALSE(w.root.fetch_several_devices);

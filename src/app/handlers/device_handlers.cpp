@@ -24,18 +24,6 @@ bool send_to(const Sender<C>& sender, C command) {
 
 }  // namespace
 
-device::Status UnwiredWifiDevicePort::set_alias(const std::string& address, const std::string& mac,
-                                                const std::string&) {
-    vurnal::log::get()->warn("SetAlias {} ({}) not sent: no Wi-Fi worker", mac, address);
-    return device::err("no Wi-Fi worker");
-}
-
-device::Status UnwiredWifiDevicePort::start_firmware_update(const std::string& address, const std::string& mac,
-                                                            std::vector<uint8_t>) {
-    vurnal::log::get()->warn("StartFirmwareUpdate {} ({}) not sent: no Wi-Fi worker", mac, address);
-    return device::err("no Wi-Fi worker");
-}
-
 std::optional<int32_t> DeviceHandlers::usb_link(const std::string& mac) const {
     return app::device_row_by_mac(d_.model->rows(), mac);
 }
@@ -56,7 +44,7 @@ void DeviceHandlers::sync_device_time(const std::string& mac) {
     device::ManualSyncJob job;
     job.ports = d_.time_ports;
     job.device_key = mac;
-    job.wifi_address = d_.addresses ? d_.addresses(mac) : std::nullopt;
+    job.wifi_address = d_.wifi.address(mac);
     job.attachment = device::RecorderAttachment::Network;
     for (const auto& r : rows)
         if (r.id == mac) {
@@ -86,10 +74,9 @@ void DeviceHandlers::save_alias(const std::string& mac, const std::string& alias
         }
         return;
     }
-    if (auto address = d_.addresses ? d_.addresses(mac) : std::nullopt) {
-        const auto r = d_.wifi ? d_.wifi->set_alias(*address, mac, alias) : device::Status(device::err("no Wi-Fi worker"));
-        if (!r.ok()) {
-            log->error("Błąd wysyłania SetAlias: {}", r.error());
+    if (auto address = d_.wifi.address(mac)) {
+        if (!d_.wifi.send(wifi::SetAlias{alias, *address, mac})) {
+            log->error("Błąd wysyłania SetAlias: {}", kChannelClosedText);
             show_alias_result(mac, alias, false);
         }
         return;
@@ -151,7 +138,7 @@ void DeviceHandlers::import_firmware(const std::string& mac) {
     const bool over_usb = usb_link(mac) == 2;
     std::optional<std::string> address;
     if (!over_usb) {
-        address = d_.addresses ? d_.addresses(mac) : std::nullopt;
+        address = d_.wifi.address(mac);
         if (!address) return;  // no route: no dialog
     }
     const auto path = app::open_file_dialog({{"Firmware", {"bin"}}}, "import_firmware");
@@ -187,7 +174,7 @@ void DeviceHandlers::import_firmware(const std::string& mac) {
     if (over_usb) {
         sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::FirmwareUpdate{mac, std::move(image), std::nullopt});
     } else {
-        sent = d_.wifi && d_.wifi->start_firmware_update(*address, mac, std::move(image)).ok();
+        sent = d_.wifi.send(wifi::StartFirmwareUpdate{*address, mac, std::move(image), std::nullopt});
     }
     // The panel is open: a command no worker took ends it as failed.
     if (!sent)

@@ -6,6 +6,7 @@
 #include "device/commands.h"
 #include "device/time/time_ports.h"
 #include "device_model.h"
+#include "wifi_link.h"
 
 #include <functional>
 #include <vector>
@@ -13,31 +14,13 @@
 
 namespace vurnal::handlers {
 
-// Recorder commands that go to the Wi-Fi worker; a logging stand-in answers
-// until that worker is wired.
-class WifiDevicePort {
-public:
-    virtual ~WifiDevicePort() = default;
-    virtual device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) = 0;
-    virtual device::Status start_firmware_update(const std::string& address, const std::string& mac,
-                                                 std::vector<uint8_t> image) = 0;
-};
-
-class UnwiredWifiDevicePort final : public WifiDevicePort {
-public:
-    device::Status set_alias(const std::string& address, const std::string& mac, const std::string& alias) override;
-    device::Status start_firmware_update(const std::string& address, const std::string& mac,
-                                         std::vector<uint8_t> image) override;
-};
-
 struct DeviceHandlerDeps {
     std::shared_ptr<DeviceModel> model;
     Sender<device::UsbCommand> usb;
     Sender<device::LpcCommand> lpc;
     std::shared_ptr<DeviceDbPort> db;
-    std::shared_ptr<WifiDevicePort> wifi;
+    WifiLink wifi;
     device::TimeWorkerPorts time_ports;
-    device::AddressLookup addresses;
     std::shared_ptr<device::TimeSyncUiSink> time_sync_sink;
     // The desk reader tile's settings button.
     std::function<void(const std::string& tile_id)> desk_reader_settings;

@@ -10,11 +10,10 @@
 
 namespace vurnal::handlers {
 
-DeviceWiring::DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db,
-                           std::shared_ptr<app::WifiAddressMap> addresses)
+DeviceWiring::DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db, WifiLink wifi)
     : model_(std::make_shared<DeviceModel>(window)),
       db_(std::move(db)),
-      addresses_(addresses ? std::move(addresses) : std::make_shared<app::WifiAddressMap>()),
+      wifi_(std::move(wifi)),
       usb_sink_(std::make_shared<GlobalsUsbSink>(model_)),
       time_sync_sink_(std::make_shared<GlobalsTimeSyncSink>(model_)),
       reader_sink_(std::make_shared<GlobalsReaderSink>(model_)),
@@ -42,7 +41,7 @@ device::TimeWorkerPorts DeviceWiring::time_ports() const {
 }
 
 device::AddressLookup DeviceWiring::address_lookup() const {
-    return [map = addresses_](const std::string& mac) { return app::lookup_wifi_address(*map, mac); };
+    return [wifi = wifi_](const std::string& mac) { return wifi.address(mac); };
 }
 
 void DeviceWiring::start_lpc_worker(device::HidEnvironment env) {
@@ -82,16 +81,14 @@ void DeviceWiring::connect_handlers(QObject* owner) {
     deps.usb = usb_tx_;
     deps.lpc = lpc_tx_;
     deps.db = db_;
-    deps.wifi = std::make_shared<UnwiredWifiDevicePort>();
+    deps.wifi = wifi_;
     deps.time_ports = time_ports();
-    deps.addresses = address_lookup();
     deps.time_sync_sink = time_sync_sink_;
     deps.desk_reader_settings = reader_.settings_clicked;
     handlers_ = std::make_unique<DeviceHandlers>(std::move(deps));
     handlers_->connect_to(owner);
 
-    fetch_ = std::make_unique<EventFetch>(model_, usb_tx_, lpc_tx_, std::make_shared<UnwiredWifiFetchPort>(), db_,
-                                          addresses_);
+    fetch_ = std::make_unique<EventFetch>(model_, usb_tx_, lpc_tx_, wifi_, db_);
     if (auto* w = model_->window()) {
         QObject::connect(w, &window::MainWindow::fetch_events_clicked, owner, [this] { fetch_->fetch_all_events(); });
         QObject::connect(w, &window::MainWindow::register_events, owner, [this] { fetch_->register_events(); });

@@ -10,6 +10,7 @@
 #include "device_model.h"
 #include "fetch_events.h"
 #include "usb_sink.h"
+#include "wifi_link.h"
 
 #include <memory>
 #include <optional>
@@ -21,8 +22,7 @@ namespace vurnal::handlers {
 
 class DeviceWiring {
 public:
-    DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db,
-                 std::shared_ptr<app::WifiAddressMap> addresses);
+    DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db, WifiLink wifi);
 
     // Older recorders over HID; production backends when the environment is empty.
     void start_lpc_worker(device::HidEnvironment env = {});
@@ -55,7 +55,7 @@ private:
 
     std::shared_ptr<DeviceModel> model_;
     std::shared_ptr<DeviceDbPort> db_;
-    std::shared_ptr<app::WifiAddressMap> addresses_;
+    WifiLink wifi_;
     std::shared_ptr<GlobalsUsbSink> usb_sink_;
     std::shared_ptr<GlobalsTimeSyncSink> time_sync_sink_;
     std::shared_ptr<GlobalsReaderSink> reader_sink_;

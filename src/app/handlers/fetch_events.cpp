@@ -19,20 +19,13 @@ bool send_logged(const Sender<C>& sender, C command, const char* name) {
 
 }  // namespace
 
-device::Status UnwiredWifiFetchPort::read_events(const std::string& address, const std::string& mac) {
-    vurnal::log::get()->warn("ReadEvents {} ({}) not sent: no Wi-Fi worker", mac, address);
-    return device::err("no Wi-Fi worker");
-}
-
 EventFetch::EventFetch(std::shared_ptr<DeviceModel> model, Sender<device::UsbCommand> usb,
-                       Sender<device::LpcCommand> lpc, std::shared_ptr<WifiFetchPort> wifi,
-                       std::shared_ptr<DeviceDbPort> db, std::shared_ptr<app::WifiAddressMap> addresses)
+                       Sender<device::LpcCommand> lpc, WifiLink wifi, std::shared_ptr<DeviceDbPort> db)
     : model_(std::move(model)),
       usb_(std::move(usb)),
       lpc_(std::move(lpc)),
       wifi_(std::move(wifi)),
-      db_(std::move(db)),
-      addresses_(std::move(addresses)) {}
+      db_(std::move(db)) {}
 
 void EventFetch::fetch_all_events() {
     auto* w = model_->window();
@@ -44,15 +37,12 @@ void EventFetch::fetch_all_events() {
         targets.push_back({r.usb_link_kind == 1 ? FetchTarget::Kind::Hid : FetchTarget::Kind::Cdc, r.id, r.id,
                            app::device_label_for_mac(rows, r.id), r.model_code});
     }
-    if (addresses_) {
-        std::lock_guard lock(addresses_->mutex);
-        for (const auto& [mac, address] : addresses_->by_mac) {
-            bool known = false;
-            for (const auto& t : targets) known = known || t.mac == mac;
-            if (known) continue;
-            targets.push_back({FetchTarget::Kind::Network, address, mac, app::device_label_for_mac(rows, mac),
-                               app::device_model_for_mac(rows, mac, 0)});
-        }
+    for (const auto& [mac, address] : wifi_.addresses()) {
+        bool known = false;
+        for (const auto& t : targets) known = known || t.mac == mac;
+        if (known) continue;
+        targets.push_back({FetchTarget::Kind::Network, address, mac, app::device_label_for_mac(rows, mac),
+                           app::device_model_for_mac(rows, mac, 0)});
     }
     w->set_fetched_event_count(0);
     if (targets.empty()) return;
@@ -70,9 +60,8 @@ std::optional<FetchTarget> EventFetch::target_for(const std::string& mac) const 
     const int32_t model = app::device_model_for_mac(rows, mac, 0);
     if (const auto link = app::device_row_by_mac(rows, mac))
         return FetchTarget{*link == 1 ? FetchTarget::Kind::Hid : FetchTarget::Kind::Cdc, mac, mac, label, model};
-    if (addresses_)
-        if (auto address = app::lookup_wifi_address(*addresses_, mac))
-            return FetchTarget{FetchTarget::Kind::Network, *address, mac, label, model};
+    if (auto address = wifi_.address(mac))
+        return FetchTarget{FetchTarget::Kind::Network, *address, mac, label, model};
     return std::nullopt;
 }
 
@@ -106,10 +95,8 @@ void EventFetch::fetch_recorder_events(const FetchTarget& target) {
         break;
     case FetchTarget::Kind::Network: {
         log->info("WIFI: TX ReadEvents {}", target.mac);
-        const auto r = wifi_ ? wifi_->read_events(target.address, target.mac)
-                             : device::Status(device::err("no Wi-Fi worker"));
-        if (!r.ok()) log->error("Błąd wysyłania WiFi ReadEvents: {}", r.error());
-        sent = r.ok();
+        sent = wifi_.send(wifi::ReadEvents{target.address});
+        if (!sent) log->error("Błąd wysyłania WiFi ReadEvents: {}", kChannelClosedText);
         break;
     }
     }

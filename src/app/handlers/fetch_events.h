@@ -6,6 +6,7 @@
 #include "db_port.h"
 #include "device/commands.h"
 #include "device_model.h"
+#include "wifi_link.h"
 
 #include <deque>
 #include <memory>
@@ -23,24 +24,10 @@ struct FetchTarget {
     bool operator==(const FetchTarget&) const = default;
 };
 
-// The Wi-Fi worker's event read; a logging stand-in reports it unsent until
-// that worker is wired.
-class WifiFetchPort {
-public:
-    virtual ~WifiFetchPort() = default;
-    virtual device::Status read_events(const std::string& address, const std::string& mac) = 0;
-};
-
-class UnwiredWifiFetchPort final : public WifiFetchPort {
-public:
-    device::Status read_events(const std::string& address, const std::string& mac) override;
-};
-
 class EventFetch {
 public:
     EventFetch(std::shared_ptr<DeviceModel> model, Sender<device::UsbCommand> usb, Sender<device::LpcCommand> lpc,
-               std::shared_ptr<WifiFetchPort> wifi, std::shared_ptr<DeviceDbPort> db,
-               std::shared_ptr<app::WifiAddressMap> addresses);
+               WifiLink wifi, std::shared_ptr<DeviceDbPort> db);
 
     // Starts a batch of every USB-connected recorder, then the network ones.
     void fetch_all_events();
@@ -63,9 +50,8 @@ private:
     std::shared_ptr<DeviceModel> model_;
     Sender<device::UsbCommand> usb_;
     Sender<device::LpcCommand> lpc_;
-    std::shared_ptr<WifiFetchPort> wifi_;
+    WifiLink wifi_;
     std::shared_ptr<DeviceDbPort> db_;
-    std::shared_ptr<app::WifiAddressMap> addresses_;
     std::deque<FetchTarget> pending_;
     std::optional<FetchTarget> current_;
     int32_t reply_count_sum_ = 0;

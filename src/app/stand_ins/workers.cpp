@@ -17,7 +17,6 @@ WifiWorkerHandle start_wifi_worker(const UiHandle&, Sender<UpdateCommand>) {
     auto [tx, rx] = make_channel<WifiCommand>();
     WifiWorkerHandle h;
     h.sender = std::move(tx);
-    h.wifi_address_map = std::make_shared<WifiAddressMap>();
     h.wifi_ota_pending = std::make_shared<std::atomic<bool>>(false);
     h.wifi_popup_open = std::make_shared<std::atomic<bool>>(false);
     h.thread = drain(std::move(rx));

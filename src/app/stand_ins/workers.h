@@ -25,7 +25,6 @@ struct WifiCommand {};
 
 struct WifiWorkerHandle {
     Sender<WifiCommand> sender;
-    std::shared_ptr<WifiAddressMap> wifi_address_map;
     std::shared_ptr<std::atomic<bool>> wifi_ota_pending;
     std::shared_ptr<std::atomic<bool>> wifi_popup_open;
     std::thread thread;
