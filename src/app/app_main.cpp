@@ -13,6 +13,8 @@
 #include "handlers/db_port.h"
 #include "handlers/db_sink.h"
 #include "handlers/device_workers.h"
+#include "handlers/update_wiring.h"
+#include "handlers/wifi_wiring.h"
 #include "handlers/workers_handlers.h"
 #include "lang/language.h"
 #include "platform/documents.h"
@@ -208,14 +210,16 @@ int app_main(int argc, char** argv) {
     place_window(*window, first_settings, maximize);
 
     // 10.-14. Update channel and the device and update workers.
-    auto [update_tx, update_rx] = make_channel<stand_in::UpdateCommand>();
-    auto wifi = stand_in::start_wifi_worker(ui, update_tx);
-    handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::DbCommandDevicePort>(db.sender),
-                                   handlers::WifiLink{std::nullopt, std::make_shared<wifi::WifiShared>()});
+    auto [update_tx, update_rx] = make_channel<update::UpdateCommand>();
+    handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::DbCommandDevicePort>(db.sender));
+    auto wifi = handlers::start_wifi_side(ui, devices.model(), update_tx);
+    devices.set_wifi(wifi.link);
+    devices.set_update(update_tx);
     db_sink->set_device_model(devices.model());
     devices.start_lpc_worker();
-    devices.start_esp32_worker({}, std::make_shared<handlers::LoggingUpdatePort>());
-    auto update = stand_in::start_update_worker(ui, true, update_tx, std::move(update_rx), devices.usb(), wifi.sender);
+    devices.start_esp32_worker({}, handlers::make_usb_update_port(update_tx));
+    auto update = handlers::start_update_side(ui, devices.model(), update_tx, std::move(update_rx), devices.usb(),
+                                              wifi.link);
     update_tx.reset();
 
     // 15. Device poll timer.
@@ -311,8 +315,8 @@ int app_main(int argc, char** argv) {
     fit_timer.stop();
     device_poll_timer->stop();
     devices.release();
-    update.thread.detach();
-    wifi.thread.detach();
+    update.release();
+    wifi.release();
     db.thread.detach();
     vurnal::log::shutdown_logging();
     return 0;

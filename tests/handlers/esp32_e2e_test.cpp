@@ -94,7 +94,7 @@ TEST(Esp32EndToEnd, FoundRecorderIsRegisteredAndShownWithItsFirmware) {
 
     auto serial = std::make_shared<sim::ListedSerialBackend>([p = pty.path()] { return std::vector<std::string>{p}; });
     auto db = std::make_shared<RowsDb>(&w.root);
-    DeviceWiring wired(&w.window, db, WifiLink{});
+    DeviceWiring wired(&w.window, db);
     db->attach(wired.model());
     wired.start_esp32_worker(serial, nullptr);
     wired.connect_handlers(&w.window);

@@ -171,39 +171,4 @@ void GlobalsDbSink::backup_finished(std::string reason, bool ok) {
         vurnal::log::get()->error("Błąd zapisu daty ostatniej automatycznej kopii zapasowej: {}", *err);
 }
 
-// Replies whose screens are not wired yet: logged only.
-void GlobalsDbSink::on_tag_saved(std::string token) { vurnal::log::get("db")->info("Tag saved: {}", token); }
-void GlobalsDbSink::on_tag_deleted() { vurnal::log::get("db")->info("Tag deleted"); }
-void GlobalsDbSink::on_tag_delete_blocked_events() { vurnal::log::get("db")->info("Tag delete blocked: events"); }
-void GlobalsDbSink::on_tag_delete_blocked_assigned(std::string token) {
-    vurnal::log::get("db")->info("Tag delete blocked: {} assigned", token);
-}
-void GlobalsDbSink::ask_tag_reassignment(std::string token, std::string worker) {
-    vurnal::log::get("db")->info("Tag reassignment asked: {} -> {}", token, worker);
-}
-void GlobalsDbSink::show_worker_tags(std::vector<std::string> tokens) {
-    vurnal::log::get("db")->info("Worker tags: {}", tokens.size());
-}
-void GlobalsDbSink::show_worker_import_result(std::string warning, db::WorkerImportCounts counts) {
-    vurnal::log::get("db")->info("Worker import: {} workers added {}", counts.added_workers, warning);
-}
-void GlobalsDbSink::show_worker_import_format_error() { vurnal::log::get("db")->info("Worker import: format error"); }
-void GlobalsDbSink::registered_events(int32_t accepted, int32_t rejected) {
-    vurnal::log::get("db")->info("Registered events: {} accepted, {} rejected", accepted, rejected);
-}
-void GlobalsDbSink::register_failed() { vurnal::log::get("db")->info("Register events failed"); }
-void GlobalsDbSink::report_table_reply(db::ReportRowsPtr, std::string worker) {
-    vurnal::log::get("db")->info("Report table for {}", worker);
-}
-void GlobalsDbSink::report_table_multi_reply(db::ReportRowsPtr) { vurnal::log::get("db")->info("Report table"); }
-void GlobalsDbSink::event_selection_reply(std::string event_id) {
-    vurnal::log::get("db")->info("Event selection {}", event_id);
-}
-void GlobalsDbSink::first_name_reply(std::string name) { vurnal::log::get("db")->info("First name {}", name); }
-void GlobalsDbSink::device_type(int32_t model) { vurnal::log::get("db")->info("Device type {}", model); }
-void GlobalsDbSink::import_done(int32_t workers, int32_t cards, int32_t events) {
-    vurnal::log::get("db")->info("Import done: {} {} {}", workers, cards, events);
-}
-void GlobalsDbSink::import_failed(std::string text) { vurnal::log::get("db")->error("Import failed: {}", text); }
-
 }  // namespace vurnal::handlers

@@ -6,6 +6,7 @@
 #include "device/commands.h"
 #include "device/time/time_ports.h"
 #include "device_model.h"
+#include "update/update_command.h"
 #include "wifi_link.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ struct DeviceHandlerDeps {
     Sender<device::LpcCommand> lpc;
     std::shared_ptr<DeviceDbPort> db;
     WifiLink wifi;
+    std::optional<Sender<update::UpdateCommand>> update;
     device::TimeWorkerPorts time_ports;
     std::shared_ptr<device::TimeSyncUiSink> time_sync_sink;
     // The desk reader tile's settings button.

@@ -10,10 +10,9 @@
 
 namespace vurnal::handlers {
 
-DeviceWiring::DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db, WifiLink wifi)
+DeviceWiring::DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db)
     : model_(std::make_shared<DeviceModel>(window)),
       db_(std::move(db)),
-      wifi_(std::move(wifi)),
       usb_sink_(std::make_shared<GlobalsUsbSink>(model_)),
       time_sync_sink_(std::make_shared<GlobalsTimeSyncSink>(model_)),
       reader_sink_(std::make_shared<GlobalsReaderSink>(model_)),
@@ -82,6 +81,7 @@ void DeviceWiring::connect_handlers(QObject* owner) {
     deps.lpc = lpc_tx_;
     deps.db = db_;
     deps.wifi = wifi_;
+    deps.update = update_;
     deps.time_ports = time_ports();
     deps.time_sync_sink = time_sync_sink_;
     deps.desk_reader_settings = reader_.settings_clicked;

@@ -10,6 +10,7 @@
 #include "device_model.h"
 #include "fetch_events.h"
 #include "usb_sink.h"
+#include "update/update_command.h"
 #include "wifi_link.h"
 
 #include <memory>
@@ -22,7 +23,12 @@ namespace vurnal::handlers {
 
 class DeviceWiring {
 public:
-    DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db, WifiLink wifi);
+    DeviceWiring(window::MainWindow* window, std::shared_ptr<DeviceDbPort> db);
+
+    // The Wi-Fi worker and the update thread; set before the timers and handlers start.
+    void set_wifi(WifiLink wifi) { wifi_ = std::move(wifi); }
+    void set_update(Sender<update::UpdateCommand> update) { update_ = std::move(update); }
+    const WifiLink& wifi() const { return wifi_; }
 
     // Older recorders over HID; production backends when the environment is empty.
     void start_lpc_worker(device::HidEnvironment env = {});
@@ -56,6 +62,7 @@ private:
     std::shared_ptr<DeviceModel> model_;
     std::shared_ptr<DeviceDbPort> db_;
     WifiLink wifi_;
+    std::optional<Sender<update::UpdateCommand>> update_;
     std::shared_ptr<GlobalsUsbSink> usb_sink_;
     std::shared_ptr<GlobalsTimeSyncSink> time_sync_sink_;
     std::shared_ptr<GlobalsReaderSink> reader_sink_;

@@ -18,29 +18,6 @@
 
 namespace vurnal::app::stand_in {
 
-struct UpdateCommand {
-    int32_t code = 0;  // 0: check for a new program version
-};
-struct WifiCommand {};
-
-struct WifiWorkerHandle {
-    Sender<WifiCommand> sender;
-    std::shared_ptr<std::atomic<bool>> wifi_ota_pending;
-    std::shared_ptr<std::atomic<bool>> wifi_popup_open;
-    std::thread thread;
-};
-
-struct UpdateWorkerHandle {
-    Sender<UpdateCommand> sender;
-    std::shared_ptr<std::atomic<bool>> update_cancel_flag;
-    std::thread thread;
-};
-
-WifiWorkerHandle start_wifi_worker(const UiHandle& window, Sender<UpdateCommand> update);
-UpdateWorkerHandle start_update_worker(const UiHandle& window, bool check_at_start, Sender<UpdateCommand> sender,
-                                       Receiver<UpdateCommand> receiver, Sender<device::UsbCommand> usb,
-                                       Sender<WifiCommand> wifi);
-
 // A repeating UI timer with an empty tick.
 std::unique_ptr<QTimer> start_idle_timer(int interval_ms);
 
