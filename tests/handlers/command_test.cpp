@@ -3,6 +3,7 @@
 #include "device/time/usb_wiring.h"
 #include "handlers/device_handlers.h"
 #include "handlers/fetch_events.h"
+#include "handlers/form_handlers.h"
 #include "list_models.h"
 #include "platform/file_dialog.h"
 
@@ -85,6 +86,8 @@ protected:
         wifi.add(kNet, "192.168.1.40");
         deps.wifi = wifi.link;
         deps.desk_reader_settings = [this](const std::string& id) { reader_clicks.push_back(id); };
+        forms = std::make_unique<FormHandlers>(deps);
+        forms->connect_to(&w.window);
         handlers = std::make_unique<DeviceHandlers>(std::move(deps));
         handlers->connect_to(&w.window);
     }
@@ -98,6 +101,7 @@ protected:
     Receiver<device::UsbCommand> usb_rx;
     Receiver<device::LpcCommand> lpc_rx;
     std::unique_ptr<DeviceHandlers> handlers;
+    std::unique_ptr<FormHandlers> forms;
     std::vector<std::string> reader_clicks;
 };
 

@@ -56,41 +56,6 @@ void DeviceHandlers::sync_device_time(const std::string& mac) {
     device::queue_time_sync_job(std::move(job));
 }
 
-void DeviceHandlers::show_alias_result(const std::string& mac, const std::string& alias, bool ok) {
-    auto* d = d_.model->device_state();
-    if (!d) return;
-    d->set_alias_result_device(QString::fromStdString(mac));
-    d->set_alias_result_alias(QString::fromStdString(alias));
-    d->set_alias_result_code(ok ? QStringLiteral("OK_ALIAS") : QStringLiteral("ERR_ALIAS"));
-    d->set_alias_result_seq(d->alias_result_seq() + 1);
-}
-
-void DeviceHandlers::save_alias(const std::string& mac, const std::string& alias) {
-    auto log = vurnal::log::get();
-    if (usb_link(mac) == 2) {
-        if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::SaveAlias{mac, alias})) {
-            log->error("Błąd wysyłania SaveAlias: {}", kChannelClosedText);
-            show_alias_result(mac, alias, false);
-        }
-        return;
-    }
-    if (auto address = d_.wifi.address(mac)) {
-        if (!d_.wifi.send(wifi::SetAlias{alias, *address, mac})) {
-            log->error("Błąd wysyłania SetAlias: {}", kChannelClosedText);
-            show_alias_result(mac, alias, false);
-        }
-        return;
-    }
-    const auto r = d_.db->update_alias(mac, alias);
-    if (!r.ok()) log->error("Błąd wysyłania UpdateAlias: {}", r.error());
-    show_alias_result(mac, alias, r.ok());
-}
-
-void DeviceHandlers::alias_confirmed(const std::string& mac, const std::string& alias) {
-    if (auto r = d_.db->update_alias(mac, alias); !r.ok())
-        vurnal::log::get()->error("Błąd wysyłania UpdateAlias (potwierdzony): {}", r.error());
-}
-
 void DeviceHandlers::register_device(const std::string& mac, int32_t model_code, int32_t connection) {
     if (auto r = d_.db->insert_mac(mac, model_code, connection); !r.ok())
         vurnal::log::get()->error("Błąd wysyłania InsertMac: {}", r.error());
@@ -122,16 +87,6 @@ void DeviceHandlers::query_wifi_status(const std::string& mac) {
 
 void DeviceHandlers::read_wifi_data(const std::string& mac) {
     if (usb_link(mac) == 2) (void)d_.usb.send(device::usb_command::ReadWifiData{mac});
-}
-
-void DeviceHandlers::reset_wifi(const std::string& mac) {
-    const bool sent = usb_link(mac) == 2 && send_to<device::UsbCommand>(d_.usb, device::usb_command::WifiReset{mac});
-    if (!sent)
-        if (auto* w = d_.model->window()) w->app_window_invoke_wifi_result("ERR_WIFI_RESET");
-}
-
-void DeviceHandlers::desk_reader_action(const std::string& tile_id) {
-    if (d_.desk_reader_settings) d_.desk_reader_settings(tile_id);
 }
 
 void DeviceHandlers::import_firmware(const std::string& mac) {
@@ -187,10 +142,6 @@ void DeviceHandlers::connect_to(QObject* owner) {
     using globals::DeviceState;
     QObject::connect(d, &DeviceState::erase_event_memory, owner, [this](const QString& m) { erase_event_memory(s(m)); });
     QObject::connect(d, &DeviceState::sync_device_time, owner, [this](const QString& m) { sync_device_time(s(m)); });
-    QObject::connect(d, &DeviceState::edit_alias, owner,
-                     [this](const QString& m, const QString& a) { save_alias(s(m), s(a)); });
-    QObject::connect(d, &DeviceState::confirm_alias, owner,
-                     [this](const QString& m, const QString& a) { alias_confirmed(s(m), s(a)); });
     QObject::connect(d, &DeviceState::insert_device, owner,
                      [this](const QString& m, int model, int conn) { register_device(s(m), model, conn); });
     QObject::connect(d, &DeviceState::import_firmware, owner, [this](const QString& m) { import_firmware(s(m)); });
@@ -198,8 +149,6 @@ void DeviceHandlers::connect_to(QObject* owner) {
     QObject::connect(d, &DeviceState::scan_wifi_networks, owner, [this](const QString& m) { scan_wifi_networks(s(m)); });
     QObject::connect(d, &DeviceState::query_wifi_status, owner, [this](const QString& m) { query_wifi_status(s(m)); });
     QObject::connect(d, &DeviceState::read_wifi_data, owner, [this](const QString& m) { read_wifi_data(s(m)); });
-    QObject::connect(d, &DeviceState::reset_wifi, owner, [this](const QString& m) { reset_wifi(s(m)); });
-    QObject::connect(d, &DeviceState::desk_reader_action, owner, [this](const QString& t) { desk_reader_action(s(t)); });
 }
 
 }  // namespace vurnal::handlers

@@ -34,15 +34,11 @@ public:
 
     void erase_event_memory(const std::string& mac);
     void sync_device_time(const std::string& mac);
-    void save_alias(const std::string& mac, const std::string& alias);
-    void alias_confirmed(const std::string& mac, const std::string& alias);
     void register_device(const std::string& mac, int32_t model_code, int32_t connection);
     void delete_device(const std::string& mac);
     void scan_wifi_networks(const std::string& mac);
     void query_wifi_status(const std::string& mac);
     void read_wifi_data(const std::string& mac);
-    void reset_wifi(const std::string& mac);
-    void desk_reader_action(const std::string& tile_id);
     // Asks for a firmware file and sends it to the recorder over USB or the network.
     void import_firmware(const std::string& mac);
 
@@ -51,7 +47,6 @@ public:
     void connect_to(QObject* owner);
 
 private:
-    void show_alias_result(const std::string& mac, const std::string& alias, bool ok);
     std::optional<int32_t> usb_link(const std::string& mac) const;
 
     DeviceHandlerDeps d_;

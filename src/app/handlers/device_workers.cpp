@@ -85,6 +85,8 @@ void DeviceWiring::connect_handlers(QObject* owner) {
     deps.time_ports = time_ports();
     deps.time_sync_sink = time_sync_sink_;
     deps.desk_reader_settings = reader_.settings_clicked;
+    forms_ = std::make_unique<FormHandlers>(deps);
+    forms_->connect_to(owner);
     handlers_ = std::make_unique<DeviceHandlers>(std::move(deps));
     handlers_->connect_to(owner);
 

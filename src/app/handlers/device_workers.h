@@ -9,6 +9,7 @@
 #include "device_handlers.h"
 #include "device_model.h"
 #include "fetch_events.h"
+#include "form_handlers.h"
 #include "usb_sink.h"
 #include "update/update_command.h"
 #include "wifi_link.h"
@@ -46,6 +47,7 @@ public:
     const Sender<device::UsbCommand>& usb() const { return usb_tx_; }
     const Sender<device::LpcCommand>& lpc() const { return lpc_tx_; }
     DeviceHandlers* handlers() const { return handlers_.get(); }
+    FormHandlers* forms() const { return forms_.get(); }
     EventFetch* event_fetch() const { return fetch_.get(); }
 
     // Lets the worker threads go with the process instead of joining them.
@@ -75,6 +77,7 @@ private:
     std::jthread lpc_thread_;
     device::ReaderListenerHandle reader_;
     std::unique_ptr<DeviceHandlers> handlers_;
+    std::unique_ptr<FormHandlers> forms_;
     std::unique_ptr<EventFetch> fetch_;
     QTimer* reference_time_timer_ = nullptr;
     QTimer* device_clock_timer_ = nullptr;
