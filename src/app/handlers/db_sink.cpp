@@ -153,14 +153,6 @@ void GlobalsDbSink::show_list_counts(int32_t workers, int32_t events, int32_t ca
     s->set_db_tag_count(cards);
 }
 
-void GlobalsDbSink::identity_merged(std::string old_identity, std::string new_mac) {
-    if (devices_) devices_->retire_row_key(old_identity, new_mac);
-}
-
-void GlobalsDbSink::identity_merge_failed(std::string old_identity, std::string text) {
-    vurnal::log::get("db")->error("MergeUsbOtaIdentity {}: {}", old_identity, text);
-}
-
 void GlobalsDbSink::backup_finished(std::string reason, bool ok) {
     if (reason != app::kBackupReasonDaily || !daily_backup_date_) return;
     const std::string date = *std::exchange(daily_backup_date_, std::nullopt);
