@@ -15,6 +15,7 @@
 #include "handlers/device_workers.h"
 #include "handlers/update_wiring.h"
 #include "handlers/wifi_wiring.h"
+#include "handlers/window_handlers.h"
 #include "handlers/workers_handlers.h"
 #include "lang/language.h"
 #include "platform/documents.h"
@@ -62,6 +63,16 @@ constexpr const char* kStartupFailed = "Błąd uruchomienia";
 [[noreturn]] void fail_startup(const std::string& text) {
     platform::show_error_box(kStartupFailed, text);
     end_now(1);
+}
+
+// Starts a worker thread; a thread the system refuses ends start-up in order.
+template <class F>
+decltype(auto) spawning(F&& start) {
+    try {
+        return start();
+    } catch (const std::system_error& e) {
+        fail_startup(std::string("failed to spawn thread: ") + e.what());
+    }
 }
 
 template <class C>
@@ -199,27 +210,33 @@ int app_main(int argc, char** argv) {
 #endif
     std::optional<std::filesystem::path> documents;
     if (auto d = platform::documents_dir()) documents = *d;
-    auto db = db::start_db_worker(ui, db_sink, db::DbConfig{documents, process_clock()},
-                                  db::make_report_engine(report::system_file_opener()));
+    auto db = spawning([&] {
+        return db::start_db_worker(ui, db_sink, db::DbConfig{documents, process_clock()},
+                                   db::make_report_engine(report::system_file_opener()));
+    });
 
     // 9. Settings: process flags, reference time, window placement.
     const Settings first_settings = load_settings();
     set_process_flags(first_settings);
-    device::time_sync_job_queue();
+    spawning([] { device::time_sync_job_queue(); });
     bool maximize = false;
     place_window(*window, first_settings, maximize);
 
     // 10.-14. Update channel and the device and update workers.
     auto [update_tx, update_rx] = make_channel<update::UpdateCommand>();
     handlers::DeviceWiring devices(&main_window, std::make_shared<handlers::DbCommandDevicePort>(db.sender));
-    auto wifi = handlers::start_wifi_side(ui, devices.model(), update_tx);
+    auto wifi = spawning([&] { return handlers::start_wifi_side(ui, devices.model(), update_tx); });
     devices.set_wifi(wifi.link);
     devices.set_update(update_tx);
     db_sink->set_device_model(devices.model());
-    devices.start_lpc_worker();
-    devices.start_esp32_worker({}, handlers::make_usb_update_port(update_tx));
-    auto update = handlers::start_update_side(ui, devices.model(), update_tx, std::move(update_rx), devices.usb(),
-                                              wifi.link);
+    spawning([&] {
+        devices.start_lpc_worker();
+        devices.start_esp32_worker({}, handlers::make_usb_update_port(update_tx));
+    });
+    auto update = spawning([&] {
+        return handlers::start_update_side(ui, devices.model(), update_tx, std::move(update_rx), devices.usb(),
+                                           wifi.link);
+    });
     update_tx.reset();
 
     // 15. Device poll timer.
@@ -229,7 +246,7 @@ int app_main(int argc, char** argv) {
     set_global(g.app_update, "current_version", QString::fromLatin1(kVersion));
 
     // 17. Desk reader listener.
-    devices.start_desk_reader();
+    spawning([&] { devices.start_desk_reader(); });
 
     // 18.-19. Clock timers (the fetch action is connected with the handlers).
     devices.start_clock_timers();
@@ -271,6 +288,8 @@ int app_main(int argc, char** argv) {
     handlers::connect_worker_handlers(*shared_globals.workers_state(), db.sender);
 #endif
     log->info("Discover Wi-Fi devices");
+    handlers::WindowHandlers window_handlers(devices.model(), db.sender, wifi.link);
+    window_handlers.connect_to(main_window);
 
     // 28. Close request: remember the window size.
     auto close_guard = std::make_shared<bool>(false);

@@ -171,7 +171,7 @@ TEST_F(Commands, ConfirmationsAndRegistrationGoToTheDatabase) {
                                                    "delete:" + kNet}));
 }
 
-TEST_F(Commands, WifiRequestsOnlyForARecorderOnTheSerialLink) {
+TEST_F(Commands, WifiRequestsGoOverUsbForTheSerialLinkAndNeverOverHid) {
     Q_EMIT w.state().scan_wifi_networks(QString::fromStdString(kCdc));
     EXPECT_TRUE(w.state().wifi_scanning());
     EXPECT_EQ(w.state().wifi_device_mac(), QString::fromStdString(kCdc));

@@ -47,6 +47,15 @@ class TestRoot : public QObject {
     Q_PROPERTY(int fetched_device_count MEMBER fetched_device_count)
     Q_PROPERTY(bool fetch_several_devices MEMBER fetch_several_devices)
     Q_PROPERTY(QString fetch_device_name MEMBER fetch_device_name)
+    // The configuration gates the logic writes.
+    Q_PROPERTY(bool config_gate_a MEMBER config_gate_a)
+    Q_PROPERTY(bool config_gate_b MEMBER config_gate_b)
+    Q_PROPERTY(bool config_gate_c MEMBER config_gate_c)
+
+public:
+    bool config_gate_a = false;
+    bool config_gate_b = false;
+    bool config_gate_c = false;
 
 public:
     TestRoot() {
@@ -59,8 +68,11 @@ public:
                 [this](const QString& c, const QString& d) { record("time_sync:" + c + "," + d); });
         connect(this, &TestRoot::show_firmware_update_failed_popup, this,
                 [this](const QString& m) { record("ota_failed:" + m); });
+        connect(this, &TestRoot::show_firmware_update_complete_popup, this,
+                [this](const QString& m) { record("ota_done:" + m); });
         connect(this, &TestRoot::events_ready, this, [this] { record("events_ready"); });
         connect(this, &TestRoot::show_events_fetch_failed_popup, this, [this] { record("fetch_failed"); });
+        connect(this, &TestRoot::show_events_fetch_failed_popup_if_pending, this, [this] { record("fetch_step_done"); });
     }
     int fetched_event_count = -1;
     int invalid_event_count = -1;
@@ -76,8 +88,10 @@ Q_SIGNALS:
     void show_wifi_result_popup(const QString& code);
     void show_time_sync_popup(const QString& code, const QString& device);
     void show_firmware_update_failed_popup(const QString& mac);
+    void show_firmware_update_complete_popup(const QString& mac);
     void events_ready();
     void show_events_fetch_failed_popup();
+    void show_events_fetch_failed_popup_if_pending();
 
 private:
     void record(const QString& s) { calls.push_back(s.toStdString()); }

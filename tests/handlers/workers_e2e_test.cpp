@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -190,6 +191,34 @@ TEST_F(WorkersEndToEnd, AddEditDeleteThroughTheDialogsReachTheDatabase) {
     ASSERT_TRUE(wait_until([&] { return workers().empty(); }));
     ASSERT_TRUE(wait_until([&] { return state().worker_rows()->count() == 0; }));
     EXPECT_EQ(page->property("row_count").toInt(), 0);
+}
+
+// The user selects a worker, the table is re-sorted and refreshed, then Delete:
+// the dialog and the database act on the worker the user selected.
+TEST_F(WorkersEndToEnd, DeleteAfterASortActsOnTheSelectedWorker) {
+    Q_EMIT state().add_worker("Adam", "Nowak", "", "");
+    Q_EMIT state().add_worker("Zofia", "Lis", "", "");
+    ASSERT_TRUE(wait_until([&] { return state().worker_rows()->count() == 2; }));
+    Q_EMIT state().sort_workers(0, true);
+    state().set_selected_worker_row(0);  // Adam
+
+    Q_EMIT state().sort_workers(0, false);
+    EXPECT_EQ(shown("display_name"), QStringList({"Zofia Lis", "Adam Nowak"}));
+    EXPECT_EQ(state().selected_worker_row(), 1);
+    Q_EMIT state().add_worker("Ewa", "Kot", "", "");  // the refresh re-orders the rows again
+    ASSERT_TRUE(wait_until([&] { return state().worker_rows()->count() == 3; }));
+    ASSERT_GE(state().selected_worker_row(), 0);
+    EXPECT_EQ(shown("display_name").at(state().selected_worker_row()), "Adam Nowak");
+
+    QObject* del = open_dialog("delete_button", "delete_worker_dialog");
+    ASSERT_TRUE(del);
+    EXPECT_EQ(item(del, {"first_name_row", "field"})->property("text").toString(), "Adam");
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    ASSERT_TRUE(closed("delete_worker_dialog"));
+    ASSERT_TRUE(wait_until([&] { return workers().size() == 2; }));
+    Rows left = workers();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Rows{{"Ewa", "Kot", "", ""}, {"Zofia", "Lis", "", ""}}));
 }
 
 }  // namespace

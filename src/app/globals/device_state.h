@@ -60,6 +60,8 @@ class DeviceState : public GlobalBase {
     VURNAL_PROPERTY(bool, panel_flag_5, false)
     VURNAL_PROPERTY(bool, panel_flag_6, false)
     VURNAL_PROPERTY(QString, panel_text, {})
+    // Set by the configuration popup while it shows `panel_device_mac`.
+    VURNAL_PROPERTY(bool, config_open, false)
 
     // Alias changes.
     VURNAL_PROPERTY(int, alias_edit_seq, 0)
@@ -73,6 +75,8 @@ class DeviceState : public GlobalBase {
     // Event fetch, recorder identity and the device popups.
     VURNAL_PROPERTY(QString, fetch_device_mac, {})
     VURNAL_PROPERTY(int, fetch_device_model, 0)
+    // Model code of the recorder last identified on the network.
+    VURNAL_PROPERTY(int, last_identified_model, 0)
     VURNAL_PROPERTY(bool, fetch_device_flag, false)
     VURNAL_PROPERTY(QString, wifi_device_mac, {})
     VURNAL_PROPERTY(QString, popup_device_mac_a, {})
@@ -108,6 +112,8 @@ class DeviceState : public GlobalBase {
 
     // Wi-Fi status of the recorder in the Wi-Fi panel.
     VURNAL_PROPERTY(int, wifi_status_state, 0)
+    // Set while a status request waits for its answer.
+    VURNAL_PROPERTY(bool, wifi_status_loading, false)
     VURNAL_PROPERTY(bool, wifi_connected, false)
     VURNAL_PROPERTY(QString, wifi_connected_ssid, {})
     VURNAL_PROPERTY(int, wifi_status_code, 0)

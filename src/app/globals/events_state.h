@@ -29,6 +29,8 @@ class EventsState : public GlobalBase {
     VURNAL_PROPERTY(QString, form_tag, {})
     VURNAL_PROPERTY(QString, form_worker, {})
     VURNAL_PROPERTY(int, form_year_index, 0)
+    // form_device_type: 1 when the row's marker was Break, Stop, Start or
+    // Remote, else 0; form_open_seq grows by one at each fill.
     VURNAL_PROPERTY(int, form_open_seq, 0)
     VURNAL_PROPERTY(QString, form_tag_text, {})
     VURNAL_PROPERTY(bool, form_tags_found, false)
@@ -50,9 +52,13 @@ class EventsState : public GlobalBase {
     // Event table.
     VURNAL_RECORDS(event_rows, event_row_fields())
     VURNAL_PROPERTY(int, selected_event_row, 0)
+    // Ids of events waiting to be selected once the table lists them; the
+    // second is written by the reply that matches a report row.
     VURNAL_PROPERTY(QString, event_rows_text_a, {})
     VURNAL_PROPERTY(QString, event_rows_text_b, {})
-    // Six integers and two texts, written together.
+    // The edit form, written together: day, month - 1, year - 2020, type index
+    // (0 Break, 1 Stop, 2 Start, 3 Remote, 4 other), marker not "NA" (0 or 1),
+    // a counter raised at each fill; then the hour and minute texts.
     VURNAL_PROPERTY(QVariantList, detail_values, (QVariantList{0, 0, 0, 0, 0, 0, QString(), QString()}))
     VURNAL_PROPERTY(double, worker_column_width, 200.0)
     VURNAL_PROPERTY(double, datetime_column_width, 300.0)
@@ -60,7 +66,8 @@ class EventsState : public GlobalBase {
 public:
     explicit EventsState(QObject* parent) : GlobalBase(parent) {}
 
-    // Fields of an event table row, in order (ten texts).
+    // Fields of an event table row, in order (eleven texts; date_time is the
+    // stored time, display_date_time the shown one).
     static QList<QByteArray> event_row_fields();
 
     // A date for QML, which cannot build the value type itself.
@@ -70,6 +77,8 @@ public:
 
 Q_SIGNALS:
     // Callbacks raised by the events page; the program handles them.
+    // add_event: worker, card, marker, time. edit_event: worker, card, id,
+    // event type, (unused), time, marker. delete_event: the third is the id.
     void add_event(const QStringList& values);
     void delete_event(const QStringList& values);
     void edit_event(const QStringList& values);
@@ -79,6 +88,7 @@ Q_SIGNALS:
     void adjust_event_range();
     void events_current_month();
     void events_previous_month();
+    void set_full_range();
     void sort_events(int column, bool ascending);
     void sync_event_selection();
     void generate_event_table();

@@ -56,12 +56,21 @@ class AppUpdateState : public GlobalBase {
     VURNAL_GLOBAL_SINGLETON(AppUpdateState)
 
     VURNAL_PROPERTY(QString, current_version, QStringLiteral("0.1.0"))
+    // The last successful check: a newer program exists, its version, release
+    // notes (check_result_text), size in bytes, low 32 bits (check_result_number),
+    // whether a check has succeeded at all (check_result_flag) and whether a
+    // development build is offered (build_flag).
     VURNAL_PROPERTY(bool, update_available, false)
     VURNAL_PROPERTY(QString, available_version, {})
+    // The development build was chosen; read by the download handler.
     VURNAL_PROPERTY(bool, use_debug_build, false)
+    // The program download: progress in whole percent, finished and verified,
+    // the last failure's message, running.
     VURNAL_PROPERTY(int, download_percent, 0)
     VURNAL_PROPERTY(bool, download_complete, false)
     VURNAL_PROPERTY(QString, failure_text, {})
+    // The last check's failure message, empty while a check runs or after a
+    // good one; server_flag is true while a check runs.
     VURNAL_PROPERTY(QString, server_status_text, {})
     VURNAL_PROPERTY(bool, server_flag, false)
     VURNAL_PROPERTY(bool, update_flag_a, false)
@@ -78,6 +87,7 @@ public:
     explicit AppUpdateState(QObject* parent) : GlobalBase(parent) {}
 
 Q_SIGNALS:
+    // The program-update buttons; the handlers send the update thread's commands.
     void install_app_update();
     void cancel_app_update();
     void check_app_update();
@@ -102,6 +112,7 @@ public:
     static QList<QByteArray> new_tag_row_fields();
 
 Q_SIGNALS:
+    // Raised by the new-card popup when it is finished.
     void new_tag_done();
 };
 

@@ -44,8 +44,11 @@ Q_SIGNALS:
     // Callbacks raised by the reports page; the program handles them.
     void check_device_types();
     void check_device_types_for(const QVariant& first, const QVariant& second);
-    void export_report(const QString& format);
-    void export_report_combined(const QVariantList& options);
+    // One worker's report file; the second text is not used.
+    void export_report(const QString& worker, const QString& text);
+    // Several workers: the flags (an IntListModel, 1 = selected) pick from
+    // the worker names; combined = one file, else one file per worker.
+    void export_report_combined(const QString& text, const QVariant& flags, bool combined);
     void save_filters();
     void report_width_changed(double width);
     void setup_report_view();
@@ -53,6 +56,10 @@ Q_SIGNALS:
     void adjust_report_range();
     void reports_current_month();
     void reports_previous_month();
+    void set_full_range();
+    // The worker popup's choice (an IntListModel of flags).
+    void apply_worker_selection(const QVariant& flags);
+    void select_all_workers(bool all);
     void sort_report(int column, bool ascending);
     void generate_report_table();
 

@@ -19,6 +19,7 @@ class SettingsState : public GlobalBase {
 
     // Mirrored from the settings file.
     VURNAL_PROPERTY(int, auto_backup_mode, 1)
+    // The USB sync choice: 0 = automatic (auto_sync_usb true), 1 = off.
     VURNAL_PROPERTY(int, auto_sync_usb, 0)
     VURNAL_PROPERTY(bool, auto_update, false)
     VURNAL_PROPERTY(bool, backup_before_import, true)
@@ -42,6 +43,7 @@ class SettingsState : public GlobalBase {
     VURNAL_PROPERTY(int, pdf_margin_left, 10)
     VURNAL_PROPERTY(int, pdf_margin_right, 10)
     VURNAL_PROPERTY(int, pdf_margin_top, 10)
+    // The time sync choice: above 0 stores time_sync_mode 1, else 0.
     VURNAL_PROPERTY(int, time_sync_mode, 0)
     VURNAL_PROPERTY(int, ui_scale_percent, 100)
     VURNAL_PROPERTY(QString, work_time, {})
@@ -52,13 +54,13 @@ class SettingsState : public GlobalBase {
     VURNAL_PROPERTY(int, db_worker_count, 0)
     VURNAL_PROPERTY(QString, last_event_text, {})
 
-    // Import results.
+    // Import results (written by the database worker's import replies).
     VURNAL_PROPERTY(QString, import_db_message, {})
     VURNAL_PROPERTY(int, import_db_events, 0)
     VURNAL_PROPERTY(int, import_db_tags, 0)
     VURNAL_PROPERTY(int, import_db_workers, 0)
     VURNAL_PROPERTY(QString, workers_import_text, {})
-    // Added, a further count, read, skipped.
+    // Added, a further count (unused, 0), read, skipped.
     VURNAL_PROPERTY(QVariantList, tags_import_counts, (QVariantList{0, 0, 0, 0}))
     VURNAL_PROPERTY(QVariantList, workers_import_counts, (QVariantList{0, 0, 0, 0}))
 
@@ -75,16 +77,20 @@ Q_SIGNALS:
     void export_db(bool anonymised);
     void export_logs();
     void export_workers();
+    // Opens the database export popup.
     void settings_action_a();
     void import_db(bool keep_devices);
     void import_workers();
     void import_workers_old();
     void change_language(int index);
+    // Open the database import popup, for an import (b) or for restoring a
+    // backup (c); its confirm button raises import_db.
     void settings_action_b();
     void settings_action_c();
     void import_logo();
+    // Raised after each edit of a settings field.
     void save_settings();
-    void set_ui_scale(int index);
+    void set_ui_scale(int percent);
 };
 
 }  // namespace vurnal::globals

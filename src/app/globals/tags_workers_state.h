@@ -28,6 +28,8 @@ class TagsState : public GlobalBase {
     VURNAL_PROPERTY(int, reassign_seq, 0)
     VURNAL_PROPERTY(QString, reassign_tag, {})
     VURNAL_PROPERTY(QString, reassign_worker, {})
+    // The card the delete confirmation acts on (set with `delete_tag_seq`).
+    VURNAL_PROPERTY(QString, delete_tag_token, {})
 
 public:
     explicit TagsState(QObject* parent) : GlobalBase(parent) {}
@@ -41,7 +43,8 @@ public:
 Q_SIGNALS:
     // Callbacks raised by the tags page; the program handles them.
     void add_tag(const QString& tag, const QString& worker);
-    void assign_tag(const QString& tag, const QString& worker);
+    // `flag` is passed on as the caller gives it; the database does not read it.
+    void assign_tag(const QString& tag, const QString& worker, bool flag);
     void confirm_reassign(const QString& tag, const QString& worker);
     void delete_tag(const QString& tag);
     void filter_tags(const QString& filter);

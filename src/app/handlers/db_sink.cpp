@@ -12,6 +12,7 @@
 #include "settings_state.h"
 #include "shared_globals.h"
 #include "startup_values.h"
+#include "tags_handlers.h"
 #include "tags_workers_state.h"
 #include "window/main_window.h"
 
@@ -50,34 +51,30 @@ QList<QVariantList> tag_rows_of(const std::vector<db::TagRowData>& built) {
     return rows;
 }
 
-void filter_tag_rows(globals::TagsState& state) {
-    const std::string filter = state.tag_filter().toStdString();
-    const auto fields = globals::TagsState::tag_row_fields();
-    const auto token_at = fields.indexOf("token"), worker_at = fields.indexOf("worker");
-    QList<QVariantList> shown;
-    for (const auto& r : state.all_tag_rows()->rows()) {
-        db::TagRowData row{r.value(token_at).toString().toStdString(), r.value(worker_at).toString().toStdString(),
-                           false};
-        if (db::tag_matches_filter(filter, row)) shown.append(r);
-    }
-    state.tag_rows()->replace(std::move(shown));
-}
-
 }  // namespace
 
 void filter_worker_rows(globals::WorkersState& state, const QString& filter) {
     const QString needle = filter.toLower();
     const auto fields = globals::WorkersState::worker_row_fields();
+    const auto id_at = fields.indexOf("id");
     const QList<qsizetype> searched = {fields.indexOf("display_name"), fields.indexOf("position"),
                                        fields.indexOf("department"), fields.indexOf("tags_text")};
+    const int selected_row = state.selected_worker_row();
+    const bool had_selection = selected_row >= 0 && selected_row < state.worker_rows()->count();
+    const QVariant selected_id = had_selection ? state.worker_rows()->rows().at(selected_row).value(id_at) : QVariant();
     QList<QVariantList> shown;
+    int keep = -1;
     for (const auto& r : state.all_worker_rows()->rows()) {
         const bool pass = needle.isEmpty() || std::any_of(searched.begin(), searched.end(), [&](qsizetype i) {
                               return r.value(i).toString().toLower().contains(needle);
                           });
-        if (pass) shown.append(r);
+        if (!pass) continue;
+        if (had_selection && keep < 0 && r.value(id_at) == selected_id) keep = static_cast<int>(shown.size());
+        shown.append(r);
     }
     state.worker_rows()->replace(std::move(shown));
+    // A rebuilt list keeps the selected worker selected, not the row position.
+    if (had_selection) state.set_selected_worker_row(keep);
 }
 
 GlobalsDbSink::GlobalsDbSink(globals::SharedGlobals* globals) : globals_(globals) {}
@@ -110,7 +107,7 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
     }
 
     filter_worker_rows(*workers, workers->worker_filter());
-    filter_tag_rows(*tags);
+    filter_tag_rows(*tags, tags->tag_filter());
 
     settings->set_db_tag_count(static_cast<int>(lists->tags.size()));
     settings->set_db_worker_count(static_cast<int>(lists->workers.size()));
@@ -136,7 +133,7 @@ void GlobalsDbSink::on_worker_added(std::string display_name) {
     if (!globals_) return;
     auto* w = globals_->workers_state();
     w->set_added_worker_name(q(display_name));
-    w->set_added_worker_seq(w->added_worker_seq() + 1);
+    w->set_added_worker_seq(static_cast<int>(static_cast<unsigned>(w->added_worker_seq()) + 1u));
 }
 
 void GlobalsDbSink::on_worker_deleted() {

@@ -3,19 +3,17 @@
 #include "common/log.h"
 #include "device/time/reference_worker.h"
 #include "device/time/time_sync_jobs.h"
+#include "device_route.h"
 #include "device_state.h"
-#include "file_choices.h"
 #include "panel_states.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace vurnal::handlers {
 namespace {
 
 std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 template <class C>
 bool send_to(const Sender<C>& sender, C command) {
@@ -24,131 +22,132 @@ bool send_to(const Sender<C>& sender, C command) {
 
 }  // namespace
 
-std::optional<int32_t> DeviceHandlers::usb_link(const std::string& mac) const {
-    return app::device_row_by_mac(d_.model->rows(), mac);
+bool DeviceHandlers::window_available() const {
+    auto* w = d_.model->window();
+    return w && w->alive() && d_.model->device_state();
 }
 
-void DeviceHandlers::erase_event_memory(const std::string& mac) {
-    bool sent = false;
-    if (const auto link = usb_link(mac)) {
-        sent = *link == 1 ? send_to<device::LpcCommand>(d_.lpc, device::lpc_command::EraseEvents{mac})
-                          : send_to<device::UsbCommand>(d_.usb, device::usb_command::EraseEvents{mac});
-    }
-    // Not on USB, or the worker is gone: the failure is shown at once.
-    if (!sent)
-        if (auto* w = d_.model->window()) w->app_window_invoke_erase_flash_result("ERR_ERASE_FLASH");
-}
-
-void DeviceHandlers::sync_device_time(const std::string& mac) {
-    const auto rows = d_.model->rows();
+void DeviceHandlers::sync_time(const std::string& mac) {
+    if (!window_available()) return;
     device::ManualSyncJob job;
     job.ports = d_.time_ports;
     job.device_key = mac;
+    // The job picks the worker itself: HID, CDC, else the network address.
+    const auto link = app::device_row_by_mac(rows(), mac);
+    job.attachment = !link     ? device::RecorderAttachment::Network
+                     : *link == 1 ? device::RecorderAttachment::UsbHid
+                                  : device::RecorderAttachment::UsbCdc;
     job.wifi_address = d_.wifi.address(mac);
-    job.attachment = device::RecorderAttachment::Network;
-    for (const auto& r : rows)
-        if (r.id == mac) {
-            job.attachment = device::attachment_of(r);
-            break;
-        }
-    auto* w = d_.model->window();
-    job.ui = device::TimeSyncUi{UiHandle(w ? w->root() : nullptr), d_.time_sync_sink};
+    job.ui = device::TimeSyncUi{UiHandle(d_.model->window()->root()), d_.time_sync_sink};
     device::queue_time_sync_job(std::move(job));
 }
 
-void DeviceHandlers::register_device(const std::string& mac, int32_t model_code, int32_t connection) {
-    if (auto r = d_.db->insert_mac(mac, model_code, connection); !r.ok())
-        vurnal::log::get()->error("Błąd wysyłania InsertMac: {}", r.error());
-}
-
-void DeviceHandlers::delete_device(const std::string& mac) {
-    if (auto r = d_.db->delete_device(mac); !r.ok())
-        vurnal::log::get()->error("Błąd wysyłania DeleteDevice: {}", r.error());
+void DeviceHandlers::fetch_device_events(const std::string& mac) {
+    if (!window_available()) return;
+    auto* w = d_.model->window();
+    w->raise("show_get_events_popup");
+    w->set_fetched_event_count(0);
+    // Without a route nothing would ever end the progress popup: the failure
+    // popup replaces it and lets the user go on.
+    if (!d_.fetch_device_events || !d_.fetch_device_events(mac)) w->raise("show_events_fetch_failed_popup");
 }
 
 void DeviceHandlers::scan_wifi_networks(const std::string& mac) {
+    if (!window_available()) return;
     auto* d = d_.model->device_state();
-    if (usb_link(mac) != 2) return;
-    if (d) {
-        d->set_wifi_device_mac(QString::fromStdString(mac));
-        d->set_wifi_scan_failed(false);
-        d->set_wifi_scan_done(false);
-        d->set_wifi_scanning(true);
-    }
-    if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::ScanWifiNetworks{mac}) && d) {
+    d->set_wifi_device_mac(q(mac));
+    d->set_wifi_scan_failed(false);
+    d->set_wifi_scan_done(false);
+    d->set_wifi_scanning(true);
+    const auto route = route_device_command(rows(), d_.wifi, mac, HidCommand::Absent);
+    bool sent = false;
+    if (route.kind == DeviceRoute::Kind::Cdc)
+        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::ScanWifiNetworks{mac});
+    else if (route.kind == DeviceRoute::Kind::Network)
+        sent = d_.wifi.send(wifi::ScanWifiNetworks{route.address});
+    // No answer will come: the scan ends as failed instead of running on.
+    if (!sent) {
         d->set_wifi_scanning(false);
         d->set_wifi_scan_failed(true);
     }
 }
 
 void DeviceHandlers::query_wifi_status(const std::string& mac) {
-    if (usb_link(mac) == 2) (void)d_.usb.send(device::usb_command::WifiStatus{mac});
+    if (!window_available()) return;
+    auto* d = d_.model->device_state();
+    d->set_wifi_status_state(0);
+    d->set_wifi_connected(false);
+    d->set_wifi_connected_ssid({});
+    d->set_wifi_status_text_a({});
+    d->set_wifi_status_text_b({});
+    d->set_wifi_status_loading(true);
+    const auto route = route_device_command(rows(), d_.wifi, mac, HidCommand::Absent);
+    bool sent = false;
+    if (route.kind == DeviceRoute::Kind::Cdc) {
+        d->set_wifi_status_state(1);
+        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::WifiStatus{mac});
+    } else if (route.kind == DeviceRoute::Kind::Network) {
+        sent = d_.wifi.send(wifi::WifiStatus{route.address});
+    }
+    if (!sent) {
+        d->set_wifi_status_state(0);
+        d->set_wifi_status_loading(false);
+    }
 }
 
 void DeviceHandlers::read_wifi_data(const std::string& mac) {
-    if (usb_link(mac) == 2) (void)d_.usb.send(device::usb_command::ReadWifiData{mac});
+    if (app::device_row_by_mac(rows(), mac) == 2) (void)d_.usb.send(device::usb_command::ReadWifiData{mac});
 }
 
-void DeviceHandlers::import_firmware(const std::string& mac) {
-    const bool over_usb = usb_link(mac) == 2;
-    std::optional<std::string> address;
-    if (!over_usb) {
-        address = d_.wifi.address(mac);
-        if (!address) return;  // no route: no dialog
-    }
-    const auto path = app::open_file_dialog({{"Firmware", {"bin"}}}, "import_firmware");
-    if (!path) return;
-    std::ifstream in(*path, std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        vurnal::log::get()->error("Błąd odczytu pliku firmware: {}", *path);
-        return;
-    }
-    if (auto* g = d_.model->globals()) {
-        const auto rows = d_.model->rows();
-        std::string from;
-        for (const auto& r : rows)
-            if (r.id == mac) {
-                from = r.current_version_str;
-                break;
-            }
-        g->device_panel()->open_firmware_panel(QString::fromStdString(mac),
-                                               QString::fromStdString(app::device_label_for_mac(rows, mac)),
-                                               QString::fromStdString(from),
-                                               g->ui_texts()->property("lbl_firmware_unknown_version").toString());
-    }
-    d_.model->update_firmware_info(mac, [](DeviceInfo& row) {
-        row.firmware_update_text.clear();
-        row.firmware_update_progress = 0;
-        row.write_progress = 0;
-        row.restarting = false;
-        row.writing = false;
-        row.update_confirmed = false;
-    });
-    bool sent;
-    if (over_usb) {
-        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::FirmwareUpdate{mac, std::move(image), std::nullopt});
-    } else {
-        sent = d_.wifi.send(wifi::StartFirmwareUpdate{*address, mac, std::move(image), std::nullopt});
-    }
-    // The panel is open: a command no worker took ends it as failed.
-    if (!sent)
-        if (auto* w = d_.model->window()) w->app_window_invoke_firmware_update_failed(QString::fromStdString(mac));
+void DeviceHandlers::set_wifi_popup_open(bool open) {
+    if (d_.wifi.shared) d_.wifi.shared->popup_open.store(open);
+}
+
+void DeviceHandlers::insert_mac(const std::string& mac, int32_t model_code, int32_t connection) {
+    if (auto r = d_.db->insert_mac(mac, model_code, connection); !r.ok()) log_send_failure("InsertMac", r.error());
+}
+
+void DeviceHandlers::must_update_firmware() {
+    if (!window_available()) return;
+    d_.model->window()->app_window_invoke_wifi_result("MUST_UPDATE_FIRMWARE");
+}
+
+void DeviceHandlers::erase_event_memory(const std::string& mac) {
+    if (!window_available()) return;
+    const auto route = route_device_command(rows(), d_.wifi, mac, HidCommand::Present);
+    bool sent = false;
+    if (route.kind == DeviceRoute::Kind::Hid)
+        sent = send_to<device::LpcCommand>(d_.lpc, device::lpc_command::EraseEvents{mac});
+    else if (route.kind == DeviceRoute::Kind::Cdc)
+        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::EraseEvents{mac});
+    // Not on USB (clearing is not offered over the network), or the worker is
+    // gone: the failure is shown at once.
+    if (!sent) d_.model->window()->app_window_invoke_erase_flash_result("ERR_ERASE_FLASH");
+}
+
+void DeviceHandlers::delete_device(const std::string& mac) {
+    if (auto r = d_.db->delete_device(mac); !r.ok()) log_send_failure("DeleteDevice", r.error());
 }
 
 void DeviceHandlers::connect_to(QObject* owner) {
     auto* d = d_.model->device_state();
     if (!d) return;
     using globals::DeviceState;
-    QObject::connect(d, &DeviceState::erase_event_memory, owner, [this](const QString& m) { erase_event_memory(s(m)); });
-    QObject::connect(d, &DeviceState::sync_device_time, owner, [this](const QString& m) { sync_device_time(s(m)); });
-    QObject::connect(d, &DeviceState::insert_device, owner,
-                     [this](const QString& m, int model, int conn) { register_device(s(m), model, conn); });
-    QObject::connect(d, &DeviceState::import_firmware, owner, [this](const QString& m) { import_firmware(s(m)); });
-    QObject::connect(d, &DeviceState::delete_device, owner, [this](const QString& m) { delete_device(s(m)); });
+    QObject::connect(d, &DeviceState::sync_device_time, owner, [this](const QString& m) { sync_time(s(m)); });
+    QObject::connect(d, &DeviceState::device_command_a, owner, [this](const QString& m) { fetch_device_events(s(m)); });
     QObject::connect(d, &DeviceState::scan_wifi_networks, owner, [this](const QString& m) { scan_wifi_networks(s(m)); });
     QObject::connect(d, &DeviceState::query_wifi_status, owner, [this](const QString& m) { query_wifi_status(s(m)); });
     QObject::connect(d, &DeviceState::read_wifi_data, owner, [this](const QString& m) { read_wifi_data(s(m)); });
+    QObject::connect(d, &DeviceState::device_toggle, owner, [this](bool open) { set_wifi_popup_open(open); });
+    QObject::connect(d, &DeviceState::insert_device, owner,
+                     [this](const QString& m, int model, int conn) { insert_mac(s(m), model, conn); });
+    QObject::connect(d, &DeviceState::force_firmware_update, owner, [this] { must_update_firmware(); });
+    QObject::connect(d, &DeviceState::import_firmware, owner, [this](const QString& m) { firmware_from_file(s(m)); });
+    QObject::connect(d, &DeviceState::erase_event_memory, owner, [this](const QString& m) { erase_event_memory(s(m)); });
+    QObject::connect(d, &DeviceState::delete_device, owner, [this](const QString& m) { delete_device(s(m)); });
+    if (auto* g = d_.model->globals())
+        QObject::connect(g->device_panel(), &globals::DevicePanel::check_firmware, owner,
+                         [this](const QString& m) { update_firmware(s(m)); });
 }
 
 }  // namespace vurnal::handlers

@@ -1,5 +1,6 @@
 #include "device_model.h"
 
+#include "battery_poll.h"
 #include "common/log.h"
 #include "device_info_model.h"
 #include "device_state.h"
@@ -15,6 +16,26 @@ namespace vurnal::handlers {
 namespace {
 
 bool is_current_model(int32_t model) { return model == 562 || model == 563 || model == 572; }
+
+// Firmware state of a recorder: what an identity merge takes over from the old identity.
+void take_firmware_state(DeviceInfo& row, const DeviceInfo& old) {
+    if (old.hw_code != 0) row.hw_code = old.hw_code;
+    row.firmware_number = old.firmware_number;
+    row.current_version_str = old.current_version_str;
+    row.available_firmware_number = old.available_firmware_number;
+    row.available_version_str = old.available_version_str;
+    row.release_notes = old.release_notes;
+    row.update_available = old.update_available;
+    row.update_confirmed = old.update_confirmed;
+    row.firmware_update_text = old.firmware_update_text;
+    row.checking_update = old.checking_update;
+    row.downloading = old.downloading;
+    row.download_progress = old.download_progress;
+    row.writing = old.writing;
+    row.write_progress = old.write_progress;
+    row.restarting = old.restarting;
+    row.firmware_update_progress = old.firmware_update_progress;
+}
 
 void merge_firmware_fields(DeviceInfo& row, const DeviceInfo& queued) {
     // A queued change that never named a version keeps the stored one.
@@ -85,6 +106,33 @@ bool DeviceModel::change_row_if(const std::string& key, int32_t order_number,
     return false;
 }
 
+std::optional<DeviceInfo> DeviceModel::find_record(const std::string& key) const {
+    auto* d = device_state();
+    if (!d) return std::nullopt;
+    if (const auto index = d->devices()->index_of(key)) return *d->devices()->row(*index);
+    if (const auto index = d->firmware_updates()->index_of(key)) return *d->firmware_updates()->row(*index);
+    return std::nullopt;
+}
+
+app::PendingDeviceInfos DeviceModel::pending() const {
+    app::PendingDeviceInfos out;
+    if (auto* d = device_state())
+        for (const DeviceInfo& r : d->firmware_updates()->rows()) out.emplace_back(r.id, r);
+    return out;
+}
+
+void DeviceModel::set_pending(const app::PendingDeviceInfos& entries) {
+    auto* d = device_state();
+    if (!d) return;
+    std::vector<DeviceInfo> rows;
+    rows.reserve(entries.size());
+    for (const auto& [key, info] : entries) {
+        rows.push_back(info);
+        rows.back().id = key;
+    }
+    d->firmware_updates()->replace_all(std::move(rows));
+}
+
 void DeviceModel::update_firmware_info(const std::string& key, const RowChange& change) {
     if (retired(key)) return;
     auto* d = device_state();
@@ -99,17 +147,47 @@ void DeviceModel::update_firmware_info(const std::string& key, const RowChange& 
         d->devices()->update_row(*index, std::move(row));
     } else {
         log->debug("update_firmware_info({}): BRAK wiersza w DeviceInfos — trafia do kolejki oczekujących", key);
+        // The entry of the key moves to the end with the change applied.
         DeviceInfo queued;
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& e) { return e.first == key; });
-        if (it != pending_.end()) {
-            queued = it->second;
-            pending_.erase(it);
+        app::PendingDeviceInfos rest;
+        bool found = false;
+        for (auto& entry : pending()) {
+            if (!found && entry.first == key) {
+                queued = std::move(entry.second);
+                found = true;
+            } else if (entry.first != key) {
+                rest.push_back(std::move(entry));
+            }
         }
         change(queued);
-        pending_.emplace_back(key, std::move(queued));
+        rest.emplace_back(key, std::move(queued));
+        set_pending(rest);
     }
     update_device_flags();
     show_device_details(key);
+}
+
+void DeviceModel::usb_update_confirmed(const std::string& key, int32_t firmware_number, const std::string& version) {
+    update_firmware_info(key, [&](DeviceInfo& row) {
+        row.restarting = false;
+        row.firmware_update_progress = 100;
+        row.update_available = false;
+        row.update_confirmed = true;
+        row.firmware_update_text.clear();
+        row.firmware_number = firmware_number;
+        row.current_version_str = version;
+    });
+    if (window_) window_->app_window_invoke_firmware_update_complete(QString::fromStdString(key));
+}
+
+void DeviceModel::end_firmware_update(const std::string& key, const std::string& message) {
+    update_firmware_info(key, [&](DeviceInfo& row) {
+        row.restarting = false;
+        row.writing = false;
+        row.update_confirmed = false;
+        row.firmware_update_text = message;
+    });
+    if (window_) window_->app_window_invoke_firmware_update_failed(QString::fromStdString(key));
 }
 
 void DeviceModel::apply_connection_flags(const std::vector<std::string>& connected,
@@ -150,6 +228,7 @@ void DeviceModel::refresh_devices_model() {
     if (moved) d->devices()->replace_all(std::move(rows));
     if (window_) window_->set_connected_device_count(connected);
     update_device_flags();
+    update_low_battery_flag(*d);
     update_device_clock_flag();
 }
 
@@ -193,15 +272,72 @@ void DeviceModel::retire_row_key(const std::string& old_key, const std::string& 
     if (old_key != new_mac) retired_.insert(old_key);
 }
 
+void DeviceModel::usb_identity_merged(const std::string& old_key, const std::string& new_mac) {
+    retire_row_key(old_key, new_mac);
+    auto* g = globals();
+    if (!g) return;
+    globals::DeviceState* d = g->device_state();
+    const std::vector<DeviceInfo> rows = d->devices()->rows();
+    const app::PendingDeviceInfos queue = pending();
+    auto record_of = [&](const std::string& key) -> std::optional<DeviceInfo> {
+        for (const auto& r : rows)
+            if (r.id == key) return r;
+        for (const auto& [k, r] : queue)
+            if (k == key) return r;
+        return std::nullopt;
+    };
+    const std::optional<DeviceInfo> old_record = record_of(old_key);
+    const std::optional<DeviceInfo> new_record = record_of(new_mac);
+
+    std::optional<DeviceInfo> merged = new_record;
+    if (old_record) {
+        merged = new_record ? *new_record : *old_record;
+        take_firmware_state(*merged, *old_record);
+        if (new_record) {
+            merged->hw_code = new_record->hw_code;
+            if (!new_record->current_version_str.empty()) {
+                merged->firmware_number = new_record->firmware_number;
+                merged->current_version_str = new_record->current_version_str;
+            }
+        }
+        merged->network_online = merged->network_online || old_record->network_online;
+        merged->usb_connected = true;
+        merged->order_number = std::max(merged->order_number, old_record->order_number);
+        merged->usb_link_kind = std::max(merged->usb_link_kind, old_record->usb_link_kind);
+        if (!old_record->alias.empty()) merged->alias = old_record->alias;
+    }
+    if (merged) merged->id = new_mac;
+
+    auto other = [&](const std::string& key) { return key != old_key && key != new_mac; };
+    std::vector<DeviceInfo> new_rows;
+    for (const auto& r : rows)
+        if (other(r.id)) new_rows.push_back(r);
+    if (merged) new_rows.push_back(*merged);
+    d->devices()->replace_all(std::move(new_rows));
+    app::PendingDeviceInfos new_queue;
+    for (const auto& entry : queue)
+        if (other(entry.first)) new_queue.push_back(entry);
+    set_pending(new_queue);
+
+    const QString old_q = QString::fromStdString(old_key), new_q = QString::fromStdString(new_mac);
+    if (d->panel_device_mac() == old_q) d->set_panel_device_mac(new_q);
+    if (d->wifi_device_mac() == old_q) d->set_wifi_device_mac(new_q);
+    globals::DevicePanel* panel = g->device_panel();
+    if (panel->firmware_device_mac() == old_q) {
+        panel->set_firmware_device_mac(new_q);
+        panel->set_firmware_device_text(QString::fromStdString(device_label(new_mac)));
+    }
+    refresh_devices_model();
+    show_device_details(new_mac);
+}
+
 void DeviceModel::merge_pending_into_rows() {
     auto* d = device_state();
     if (!d) return;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (change_row(it->first, [&](DeviceInfo& row) { merge_firmware_fields(row, it->second); }))
-            it = pending_.erase(it);
-        else
-            ++it;
-    }
+    app::PendingDeviceInfos rest;
+    for (const auto& [key, queued] : pending())
+        if (!change_row(key, [&](DeviceInfo& row) { merge_firmware_fields(row, queued); })) rest.emplace_back(key, queued);
+    set_pending(rest);
     update_device_flags();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The recorder rows of the device global as the UI thread changes them:
-// firmware changes that wait for their row, retired identities, the connection
+// firmware changes that wait for their row (kept in the global's
+// `firmware_updates`, one entry per MAC), retired identities, the connection
 // counter, and the refreshes that follow a change. UI thread only.
 #include "device/device_info.h"
 #include "device_rows.h"
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,15 @@ public:
     // does not exist; retired keys are left alone. Then refreshes the device
     // flags and the firmware panel.
     void update_firmware_info(const std::string& key, const RowChange& change);
+    // The first row with the key, else its queued entry.
+    std::optional<DeviceInfo> find_record(const std::string& key) const;
+    // The recorder came back with the firmware it was given: version and
+    // number stored, update state confirmed, then the window's completion
+    // callback (also for a retired key).
+    void usb_update_confirmed(const std::string& key, int32_t firmware_number, const std::string& version);
+    // An update that ended without the recorder's confirmation: the stage
+    // flags cleared, the message kept, then the window's failure callback.
+    void end_firmware_update(const std::string& key, const std::string& message);
     // Changes the first row with the key in place; false when there is none.
     bool change_row(const std::string& key, const RowChange& change);
     // Changes the first row with the key and connection number when `change`
@@ -56,7 +67,12 @@ public:
     // The old key of a merged identity is never shown again.
     void retire_row_key(const std::string& old_key, const std::string& new_mac);
     bool retired(const std::string& key) const { return retired_.count(key) != 0; }
-    const app::PendingDeviceInfos& pending() const { return pending_; }
+    // The database moved a recorder's history from the old key to the new MAC:
+    // the old key is retired and the two identities become one row at the end
+    // of the list, with the old identity's firmware state and alias.
+    void usb_identity_merged(const std::string& old_key, const std::string& new_mac);
+    // The queued entries in their order (key, row).
+    app::PendingDeviceInfos pending() const;
     // Moves queued changes into rows that exist now (after the rows are reloaded).
     void merge_pending_into_rows();
 
@@ -67,8 +83,9 @@ public:
     void offer_card(const std::string& card, const std::string& device_label);
 
 private:
+    void set_pending(const app::PendingDeviceInfos& entries);
+
     QPointer<window::MainWindow> window_;
-    app::PendingDeviceInfos pending_;
     std::set<std::string> retired_;
 };
 

@@ -4,6 +4,7 @@
 #include "device/lpc_worker.h"
 #include "device/time/clock_timers.h"
 #include "device/time/usb_wiring.h"
+#include "device/time/wifi_wiring.h"
 #include "window/main_window.h"
 
 #include <QTimer>
@@ -36,7 +37,12 @@ UiHandle DeviceWiring::ui() const {
 
 device::TimeWorkerPorts DeviceWiring::time_ports() const {
     return {std::make_shared<device::LpcChannelPort>(lpc_tx_), std::make_shared<device::UsbChannelPort>(usb_tx_),
-            nullptr};
+            wifi_time_port()};
+}
+
+std::shared_ptr<device::WifiTimePort> DeviceWiring::wifi_time_port() const {
+    if (!wifi_.sender) return nullptr;
+    return std::make_shared<device::WifiChannelPort>(*wifi_.sender);
 }
 
 device::AddressLookup DeviceWiring::address_lookup() const {
@@ -69,7 +75,7 @@ void DeviceWiring::start_desk_reader(std::unique_ptr<device::KeyEventSource> sou
 void DeviceWiring::start_clock_timers() {
     device::BusyCheck events_fetch_busy = [this] { return this->events_fetch_busy(); };
     device_clock_timer_ = device::start_device_clock_timer(ui(), std::make_shared<device::UsbChannelPort>(usb_tx_),
-                                                           nullptr, events_fetch_busy, address_lookup(), rows_port_);
+                                                           wifi_time_port(), events_fetch_busy, address_lookup(), rows_port_);
     reference_time_timer_ = device::start_reference_time_timer(ui(), time_ports(), std::move(events_fetch_busy),
                                                                address_lookup(), rows_port_);
 }

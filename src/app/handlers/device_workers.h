@@ -59,6 +59,8 @@ public:
 private:
     UiHandle ui() const;
     device::TimeWorkerPorts time_ports() const;
+    // The clock commands of the Wi-Fi worker; none before it is set.
+    std::shared_ptr<device::WifiTimePort> wifi_time_port() const;
     device::AddressLookup address_lookup() const;
 
     std::shared_ptr<DeviceModel> model_;

@@ -19,6 +19,11 @@ bool send_logged(const Sender<C>& sender, C command, const char* name) {
 
 }  // namespace
 
+int32_t EventFetch::last_identified_model() const {
+    auto* d = model_->device_state();
+    return d ? d->last_identified_model() : 0;
+}
+
 EventFetch::EventFetch(std::shared_ptr<DeviceModel> model, Sender<device::UsbCommand> usb,
                        Sender<device::LpcCommand> lpc, WifiLink wifi, std::shared_ptr<DeviceDbPort> db)
     : model_(std::move(model)),
@@ -42,7 +47,7 @@ void EventFetch::fetch_all_events() {
         for (const auto& t : targets) known = known || t.mac == mac;
         if (known) continue;
         targets.push_back({FetchTarget::Kind::Network, address, mac, app::device_label_for_mac(rows, mac),
-                           app::device_model_for_mac(rows, mac, 0)});
+                           app::device_model_for_mac(rows, mac, last_identified_model())});
     }
     w->set_fetched_event_count(0);
     if (targets.empty()) return;
@@ -57,7 +62,7 @@ void EventFetch::fetch_all_events() {
 std::optional<FetchTarget> EventFetch::target_for(const std::string& mac) const {
     const auto rows = model_->rows();
     const std::string label = app::device_label_for_mac(rows, mac);
-    const int32_t model = app::device_model_for_mac(rows, mac, 0);
+    const int32_t model = app::device_model_for_mac(rows, mac, last_identified_model());
     if (const auto link = app::device_row_by_mac(rows, mac))
         return FetchTarget{*link == 1 ? FetchTarget::Kind::Hid : FetchTarget::Kind::Cdc, mac, mac, label, model};
     if (auto address = wifi_.address(mac))

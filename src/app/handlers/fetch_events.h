@@ -45,6 +45,8 @@ public:
 
 private:
     std::optional<FetchTarget> target_for(const std::string& mac) const;
+    // Model of a recorder without a row: the one last identified on the network.
+    int32_t last_identified_model() const;
     void fetch_recorder_events(const FetchTarget& target);
 
     std::shared_ptr<DeviceModel> model_;

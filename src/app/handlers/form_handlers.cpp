@@ -3,7 +3,10 @@
 #include "common/log.h"
 #include "device_state.h"
 #include "shared_globals.h"
+#include "wifi_form_handlers.h"
 #include "window/main_window.h"
+
+#include <exception>
 
 namespace vurnal::handlers {
 namespace {
@@ -16,6 +19,11 @@ bool send_to(const Sender<C>& sender, C command) {
 }
 
 }  // namespace
+
+bool valid_wifi_network(const std::string& ssid, const std::string& password) {
+    if (ssid.empty() || ssid.size() > 32) return false;
+    return password.empty() || (password.size() >= 8 && password.size() <= 63);
+}
 
 std::optional<int32_t> FormHandlers::usb_link(const std::string& mac) const {
     return app::device_row_by_mac(d_.model->rows(), mac);
@@ -30,9 +38,28 @@ void FormHandlers::show_alias_result(const std::string& mac, const std::string& 
     d->set_alias_result_seq(d->alias_result_seq() + 1);
 }
 
-void FormHandlers::save_alias(const std::string& mac, const std::string& alias) {
+void FormHandlers::show_wifi_result(const char* code) {
+    if (auto* w = d_.model->window()) w->app_window_invoke_wifi_result(QString::fromLatin1(code));
+}
+
+void FormHandlers::save_alias(const std::string& mac, const std::string& alias, bool confirmed) {
+    auto* d = d_.model->device_state();
+    if (!d) return;
+    const auto rows = d_.model->rows();
+    if (d->config_open() && s(d->panel_device_mac()) == mac && !device_command_ready(rows, mac)) {
+        show_alias_result(mac, alias, false);
+        return;
+    }
+    if (!confirmed && !alias.empty()) {
+        for (const auto& r : rows) {
+            if (r.id == mac || r.alias != alias) continue;
+            // Another recorder has it: the popup asks and raises the edit again, confirmed.
+            d->set_alias_edit_seq(d->alias_edit_seq() + 1);
+            return;
+        }
+    }
     auto log = vurnal::log::get();
-    if (usb_link(mac) == 2) {
+    if (app::device_row_by_mac(rows, mac) == 2) {
         if (!send_to<device::UsbCommand>(d_.usb, device::usb_command::SaveAlias{mac, alias})) {
             log->error("Błąd wysyłania SaveAlias: {}", kChannelClosedText);
             show_alias_result(mac, alias, false);
@@ -52,30 +79,62 @@ void FormHandlers::save_alias(const std::string& mac, const std::string& alias) 
 }
 
 void FormHandlers::alias_confirmed(const std::string& mac, const std::string& alias) {
+    if (auto* d = d_.model->device_state(); d && s(d->panel_device_mac()) == mac)
+        d->set_confirmed_alias(QString::fromStdString(alias));
     if (auto r = d_.db->update_alias(mac, alias); !r.ok())
         vurnal::log::get()->error("Błąd wysyłania UpdateAlias (potwierdzony): {}", r.error());
 }
 
+void FormHandlers::save_wifi_network(const std::string& mac, const std::string& ssid, const std::string& password) {
+    if (!d_.model->device_state()) return;
+    if (!valid_wifi_network(ssid, password)) {
+        show_wifi_result("INVALID_WIFI");
+        return;
+    }
+    bool sent = false;
+    if (usb_link(mac) == 2) {
+        sent = send_to<device::UsbCommand>(d_.usb, device::usb_command::SaveWifiNetwork{mac, ssid, password});
+    } else if (auto address = d_.wifi.address(mac)) {
+        sent = d_.wifi.send(wifi::SetWifiNetwork{*address, ssid, password});
+    }
+    // No route, or no worker took it: the recorder cannot be reached now.
+    if (!sent) show_wifi_result("MUST_CONN_SAVE");
+}
+
 void FormHandlers::reset_wifi(const std::string& mac) {
+    if (!d_.model->device_state()) return;
     const bool sent = usb_link(mac) == 2 && send_to<device::UsbCommand>(d_.usb, device::usb_command::WifiReset{mac});
-    if (!sent)
-        if (auto* w = d_.model->window()) w->app_window_invoke_wifi_result("ERR_WIFI_RESET");
+    if (!sent) show_wifi_result("ERR_WIFI_RESET");
 }
 
 void FormHandlers::desk_reader_action(const std::string& tile_id) {
-    if (d_.desk_reader_settings) d_.desk_reader_settings(tile_id);
+    if (!d_.desk_reader_settings) return;
+    try {
+        d_.desk_reader_settings(tile_id);
+    } catch (const std::exception& e) {
+        // The reconfiguration thread could not start; the reader stays as it is.
+        vurnal::log::get("keyboard_rfid")->error("Nie można uruchomić rekonfiguracji czytnika RFID: {}", e.what());
+    }
 }
 
 void FormHandlers::connect_to(QObject* owner) {
     auto* d = d_.model->device_state();
     if (!d) return;
     using globals::DeviceState;
-    QObject::connect(d, &DeviceState::edit_alias, owner,
-                     [this](const QString& m, const QString& a) { save_alias(s(m), s(a)); });
+    QObject::connect(d, &DeviceState::edit_alias, owner, [this, d](const QString& m, const QString& a) {
+        const bool confirmed = d->alias_edit_flag();
+        d->set_alias_edit_flag(false);
+        save_alias(s(m), s(a), confirmed);
+    });
     QObject::connect(d, &DeviceState::confirm_alias, owner,
                      [this](const QString& m, const QString& a) { alias_confirmed(s(m), s(a)); });
+    QObject::connect(d, &DeviceState::save_wifi_network, owner, [this, d](const QString& m, const QString& ssid) {
+        save_wifi_network(s(m), s(ssid), s(d->wifi_password()));
+    });
     QObject::connect(d, &DeviceState::reset_wifi, owner, [this](const QString& m) { reset_wifi(s(m)); });
     QObject::connect(d, &DeviceState::desk_reader_action, owner, [this](const QString& t) { desk_reader_action(s(t)); });
+    wifi_form_install_callbacks(d_.model, owner);
+    config_.connect_to(owner);
 }
 
 }  // namespace vurnal::handlers

@@ -1,11 +1,14 @@
 #include "usb_sink.h"
 
+#include "battery_poll.h"
 #include "common/log.h"
+#include "config_handlers.h"
 #include "device_info_model.h"
 #include "device_state.h"
 #include "list_models.h"
 #include "panel_states.h"
 #include "shared_globals.h"
+#include "wifi_form_handlers.h"
 #include "window/main_window.h"
 
 #include <QStringList>
@@ -17,6 +20,18 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The version a recorder reports is its confirmed firmware.
+RowChange confirmed_version(int32_t firmware_number, const std::string& version) {
+    return [firmware_number, version](DeviceInfo& row) {
+        row.current_version_str = version;
+        row.firmware_number = firmware_number;
+        row.firmware_update_text.clear();
+        row.firmware_update_progress = 100;
+        row.restarting = false;
+        row.update_available = false;
+        row.update_confirmed = true;
+    };
+}
 
 }  // namespace
 
@@ -84,18 +99,24 @@ void GlobalsUsbSink::post_card_block(const std::string& key, const device::Ident
 }
 
 void GlobalsUsbSink::post_model_byte(const std::string& key, uint8_t model_byte) {
+    // The hardware kind is kept only where it fits the row: not a disk or HID
+    // row, and a model that is unknown or the kind's own.
     const int32_t model = model_of_hardware_kind(model_byte);
-    if (model == 0) return;
-    auto rows = model_->rows();
-    for (const auto& r : rows) {
-        if (r.id != key) continue;
-        if (r.model_code != model)
-            model_->change_row(key, [&](DeviceInfo& row) {
-                row.model_code = model;
-                row.hw_code = model_byte;
-            });
+    const int32_t kind = model_byte;
+    auto fits = [model, kind](const DeviceInfo& row) {
+        return model != 0 && row.usb_link_kind != 1 && (row.model_code == 0 || row.model_code == model) &&
+               row.hw_code != kind;
+    };
+    auto* d = model_->device_state();
+    if (!d) return;
+    if (const auto index = d->devices()->index_of(key)) {
+        if (!fits(*d->devices()->row(*index))) return;
+    } else if (model == 0) {
         return;
     }
+    model_->update_firmware_info(key, [&](DeviceInfo& row) {
+        if (fits(row)) row.hw_code = kind;
+    });
 }
 
 void GlobalsUsbSink::post_pending_rows(const std::vector<DeviceInfo>& rows) {
@@ -106,27 +127,29 @@ void GlobalsUsbSink::post_cdc_pending_rows(const std::vector<DeviceInfo>& rows) 
     if (auto* d = model_->device_state()) d->serial_devices()->replace_all(rows);
 }
 
-void GlobalsUsbSink::post_hid_device_row(const std::string& key, int32_t model_code, int32_t link_kind,
-                                         int32_t firmware_number, const std::string& firmware_text) {
+void GlobalsUsbSink::post_hid_device_row(const std::string& key, int32_t, int32_t, int32_t firmware_number,
+                                         const std::string& firmware_text) {
+    // The recorder was announced just before; a scan that read no firmware
+    // number leaves the row as it is.
+    if (firmware_number < 0) return;
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        row.model_code = model_code;
-        row.usb_link_kind = link_kind;
         row.firmware_number = firmware_number;
         row.current_version_str = firmware_text;
+        row.update_available = false;
+        row.update_confirmed = false;
+        row.firmware_update_text.clear();
     });
 }
 
 void GlobalsUsbSink::update_firmware_info(const std::string& key, int32_t firmware_number,
                                           const std::string& firmware_text) {
-    model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        row.current_version_str = firmware_text;
-        row.firmware_number = firmware_number;
-        row.firmware_update_text.clear();
-        row.firmware_update_progress = 100;
-        row.restarting = false;
-        row.update_available = false;
-        row.update_confirmed = true;
-    });
+    // A recorder awaited back after an image was written over USB completes
+    // its update; any other report is its version as read.
+    const auto record = model_->find_record(key);
+    if (!model_->retired(key) && record && record->restarting)
+        model_->usb_update_confirmed(key, firmware_number, firmware_text);
+    else
+        model_->update_firmware_info(key, confirmed_version(firmware_number, firmware_text));
     if (auto* w = model_->window()) w->raise("device_row_changed");
 }
 
@@ -151,13 +174,7 @@ void GlobalsUsbSink::post_alias_result(const std::string& key, const std::string
 
 void GlobalsUsbSink::post_battery_voltage(const std::string& key, uint32_t request_tag, bool ok, uint8_t raw) {
     // Only the connection the read was asked in: a reconnected recorder has a new number.
-    model_->change_row_if(key, static_cast<int32_t>(request_tag), [&](DeviceInfo& row) {
-        const bool current = row.model_code == 562 || row.model_code == 563 || row.model_code == 572;
-        if (!current || row.firmware_number < 12 || !row.connected() || row.writing || row.restarting) return false;
-        row.battery_text = ok ? battery_voltage_text(raw) : std::string();
-        row.battery_low = ok && raw < 161;
-        return true;
-    });
+    apply_battery_reading(*model_, key, static_cast<int32_t>(request_tag), ok, raw);
 }
 
 void GlobalsUsbSink::post_csv_result(const std::string& key, uint32_t request_tag, const std::string& message,
@@ -172,14 +189,15 @@ void GlobalsUsbSink::post_csv_result(const std::string& key, uint32_t request_ta
 void GlobalsUsbSink::post_display_result(const std::string& key, uint32_t request_tag,
                                          const std::optional<device::Configuration>& configuration,
                                          const std::string& error) {
-    // The configuration panel's handlers are not wired yet.
-    vurnal::log::get()->debug("Konfiguracja {} ({}): {}", key, request_tag,
-                              configuration ? std::string("odczytana") : error);
+    apply_device_configuration(*model_, key, static_cast<int32_t>(request_tag), configuration, error);
 }
 
 void GlobalsUsbSink::post_ota_started(const std::string& key) {
     model_->update_firmware_info(key, [](DeviceInfo& row) {
         row.writing = true;
+        row.restarting = false;
+        row.update_confirmed = false;
+        row.firmware_update_progress = 0;
         row.write_progress = 0;
         row.firmware_update_text.clear();
     });
@@ -202,28 +220,29 @@ void GlobalsUsbSink::post_ota_restart_wait(const std::string& key, int32_t secon
     model_->update_firmware_info(key, [seconds](DeviceInfo& row) { row.firmware_update_progress = seconds; });
 }
 
-void GlobalsUsbSink::end_ota(const std::string& key, const std::string& text) {
+void GlobalsUsbSink::post_ota_failed(const std::string& key, const std::string& text) {
+    // The transfer stopped: the restart stage is left as it was.
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
         row.writing = false;
-        row.restarting = false;
         row.firmware_update_text = text;
     });
     if (auto* w = model_->window()) w->app_window_invoke_firmware_update_failed(q(key));
 }
 
-void GlobalsUsbSink::post_ota_failed(const std::string& key, const std::string& text) { end_ota(key, text); }
-
-void GlobalsUsbSink::post_ota_not_confirmed(const std::string& key) { end_ota(key, kOtaNotConfirmedText); }
+void GlobalsUsbSink::post_ota_not_confirmed(const std::string& key) { model_->end_firmware_update(key, kOtaNotConfirmedText); }
 
 void GlobalsUsbSink::store_wifi_status(const device::UsbWifiStatus& status) {
     auto* d = model_->device_state();
     if (!d) return;
+    d->set_wifi_status_state(1);
     d->set_wifi_connected(status.connected);
     d->set_wifi_connected_ssid(q(status.network_name));
+    wifi_form_refresh(*d);
 }
 
 void GlobalsUsbSink::post_wifi_status(const std::optional<device::UsbWifiStatus>& status) {
     if (status) store_wifi_status(*status);
+    if (auto* d = model_->device_state()) d->set_wifi_status_loading(false);
 }
 
 void GlobalsUsbSink::post_wifi_save_status(const std::optional<device::UsbWifiStatus>& status) {
@@ -237,19 +256,18 @@ void GlobalsUsbSink::post_wifi_scan(const std::string& key,
     if (!d) return;
     // A scan for a recorder the form no longer shows is dropped.
     if (d->wifi_device_mac() != q(key)) return;
-    if (status) store_wifi_status(*status);
-    d->set_wifi_scanning(false);
+    if (status) {
+        d->set_wifi_connected(status->connected);
+        d->set_wifi_connected_ssid(q(status->network_name));
+    }
     if (!networks) {
         vurnal::log::get()->warn("Skanowanie sieci Wi-Fi {}: {}", key, error);
-        d->set_wifi_scan_failed(true);
-        d->set_wifi_scan_done(false);
+        wifi_form_scan_failed(*d);
         return;
     }
-    QStringList names;
-    for (const auto& n : *networks) names << q(n.name);
-    d->wifi_networks()->replace(names);
-    d->set_wifi_scan_failed(false);
-    d->set_wifi_scan_done(true);
+    std::vector<std::string> names;
+    for (const auto& n : *networks) names.push_back(n.name);
+    wifi_form_set_networks(*d, std::move(names));
 }
 
 void GlobalsUsbSink::post_wifi_reset_result(bool ok) {

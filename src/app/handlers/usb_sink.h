@@ -17,6 +17,10 @@ std::string card_text_of_block(const device::IdentityBlock& block);
 // Clock battery voltage of a raw reading: 2000 + 5 x raw millivolts, "2.805 V".
 std::string battery_voltage_text(uint8_t raw);
 
+// A sink shared by both USB workers. The USB worker's `update_firmware_info`
+// carries two results: a recorder awaited back after a USB firmware write
+// (its update completes) and the version of a recorder a scan found.
+
 class GlobalsUsbSink final : public device::UsbUiSink {
 public:
     explicit GlobalsUsbSink(std::shared_ptr<DeviceModel> model);
@@ -59,7 +63,6 @@ public:
 
 private:
     void store_wifi_status(const device::UsbWifiStatus& status);
-    void end_ota(const std::string& key, const std::string& text);
 
     std::shared_ptr<DeviceModel> model_;
 };

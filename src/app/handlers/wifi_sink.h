@@ -1,23 +1,32 @@
 #pragma once
-// The Wi-Fi worker's results applied to the device global and the recorder
-// rows. Results whose screens are not wired yet are logged at debug level.
+// The Wi-Fi worker's results applied to the device global, the recorder rows
+// and the main window. UI thread only.
 #include "device_model.h"
 #include "wifi/wifi_ui_sink.h"
+#include "wifi/wifi_worker.h"
 
 #include <memory>
 
 namespace vurnal::handlers {
 
+// The version text of a firmware number a recorder reports: numbers below 5
+// are shown one higher ("1.0.4" for 3).
+std::string displayed_firmware_version(uint8_t firmware_number);
+
 class GlobalsWifiSink final : public wifi::WifiUiSink {
 public:
     explicit GlobalsWifiSink(std::shared_ptr<DeviceModel> model);
+
+    // The worker's shared state; with `firmware_checks` the worker asks the
+    // update thread once per found recorder, and the row is prepared for it.
+    void set_shared(std::shared_ptr<wifi::WifiShared> shared, bool firmware_checks);
 
     void apply_wifi_recorder_found(const wifi::RecorderFound& found) override;
     void apply_wifi_discovery(const std::vector<std::string>& macs) override;
     void apply_time_sync_status(const std::string& mac, const std::string& status_code) override;
     void apply_wifi_registers(const std::string& mac, const std::optional<wifi::ClockRegisters>& registers,
                               const std::string& error) override;
-    void apply_rtc_battery(const std::string& mac, uint32_t model_code, bool available, uint8_t value) override;
+    void apply_rtc_battery(const std::string& mac, uint32_t connection, bool available, uint8_t value) override;
     void apply_wifi_display_configuration(const std::string& mac, uint32_t model_code, int32_t generation,
                                           const std::optional<wifi::DisplayConfiguration>& configuration,
                                           const std::string& error) override;
@@ -41,9 +50,11 @@ public:
     void apply_new_card(const std::string& mac, const std::string& card) override;
 
 private:
-    void end_ota(const std::string& mac, const std::string& text);
+    void update_failed(const std::string& mac);
 
     std::shared_ptr<DeviceModel> model_;
+    std::shared_ptr<wifi::WifiShared> shared_;
+    bool firmware_checks_ = false;
 };
 
 }  // namespace vurnal::handlers

@@ -35,8 +35,10 @@ std::optional<WorkerTexts> worker_by_id(const WorkersState& state, int id) {
 }  // namespace
 
 void sort_worker_rows(WorkersState& state, int column, bool ascending) {
+    // Any column other than 0, 1 and 2 sorts by the card tokens.
     static constexpr std::array<const char*, 4> keys = {"display_name", "position", "department", "tags_text"};
-    const auto at = WorkersState::worker_row_fields().indexOf(keys[static_cast<size_t>(std::clamp(column, 0, 3))]);
+    const auto key = column >= 0 && column <= 2 ? keys[static_cast<size_t>(column)] : keys[3];
+    const auto at = WorkersState::worker_row_fields().indexOf(key);
     auto rows = state.all_worker_rows()->rows();
     std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
         const QByteArray ka = a.value(at).toString().toUtf8(), kb = b.value(at).toString().toUtf8();

@@ -13,6 +13,26 @@ int grapheme_count(const QString& text) {
     return count;
 }
 
+QString text_ellipsis_28(const QString& text) {
+    constexpr int kLimit = 28;
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() <= kLimit) return text;
+    QString out;
+    for (int i = 0; i < kLimit - 1; ++i) out.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1));
+    out.append(QChar(0x2026));
+    return out;
+}
+
+QString name_char_filter(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const uint c : text.toUcs4()) {
+        const bool keep = c == ' ' || c == '-' || c == '.' || QChar::isLetterOrNumber(static_cast<char32_t>(c));
+        if (keep) out.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+    }
+    return out;
+}
+
 bool is_web_address(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) return false;

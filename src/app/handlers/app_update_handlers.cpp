@@ -1,0 +1,53 @@
+#include "app_update_handlers.h"
+
+#include "panel_states.h"
+#include "shared_globals.h"
+#include "window/main_window.h"
+
+namespace vurnal::handlers {
+
+AppUpdateHandlers::AppUpdateHandlers(window::MainWindow* window, std::optional<Sender<update::UpdateCommand>> update,
+                                     std::shared_ptr<std::atomic<bool>> cancel_flag)
+    : window_(window), update_(std::move(update)), cancel_flag_(std::move(cancel_flag)) {}
+
+void AppUpdateHandlers::send(update::UpdateCommand command) const {
+    // A command the update thread can no longer take is dropped without a word.
+    if (update_) (void)update_->send(std::move(command));
+}
+
+void AppUpdateHandlers::check_update() { send(update::CheckAppUpdate{}); }
+
+void AppUpdateHandlers::download_update() {
+    globals::SharedGlobals* g = window_ ? window_->globals() : nullptr;
+    const bool development = g && g->app_update_state()->use_debug_build();
+    send(update::DownloadAppUpdate{development});
+}
+
+void AppUpdateHandlers::install_update() { send(update::InstallAppUpdate{}); }
+
+void AppUpdateHandlers::cancel_update() {
+    if (cancel_flag_) cancel_flag_->store(true);
+    send(update::CancelAppUpdate{});
+}
+
+void AppUpdateHandlers::new_tag_done() {
+    if (window_) window_->raise("resume_tick_timer");
+}
+
+bool connect_app_update_handlers(window::MainWindow& window, std::optional<Sender<update::UpdateCommand>> update,
+                                 std::shared_ptr<std::atomic<bool>> cancel_flag) {
+    globals::SharedGlobals* g = window.globals();
+    if (!g) return false;
+    auto h = std::make_shared<AppUpdateHandlers>(&window, std::move(update), std::move(cancel_flag));
+    using globals::AppUpdateState;
+    AppUpdateState* u = g->app_update_state();
+    QObject::connect(u, &AppUpdateState::check_app_update, u, [h] { h->check_update(); });
+    QObject::connect(u, &AppUpdateState::download_app_update, u, [h] { h->download_update(); });
+    QObject::connect(u, &AppUpdateState::install_app_update, u, [h] { h->install_update(); });
+    QObject::connect(u, &AppUpdateState::cancel_app_update, u, [h] { h->cancel_update(); });
+    globals::NewTagState* t = g->new_tag_state();
+    QObject::connect(t, &globals::NewTagState::new_tag_done, t, [h] { h->new_tag_done(); });
+    return true;
+}
+
+}  // namespace vurnal::handlers

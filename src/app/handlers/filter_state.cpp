@@ -1,0 +1,342 @@
+#include "filter_state.h"
+
+#include "common/process_values.h"
+#include "db/rows.h"
+#include "db/sink.h"
+#include "db/text.h"
+#include "device_rows.h"
+#include "events_state.h"
+#include "list_models.h"
+#include "reports_state.h"
+#include "settings_state.h"
+#include "shared_globals.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iterator>
+#include <ctime>
+#include <limits>
+#include <numeric>
+
+namespace vurnal::handlers {
+namespace {
+
+using namespace std::chrono;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string text_of(const globals::SharedGlobals& g, const char* key) {
+    return g.ui_texts()->property(key).toString().toStdString();
+}
+
+// A signed decimal integer of the whole text: optional "+" or "-", then digits.
+template <class T>
+std::optional<T> parse_signed(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') return std::nullopt;
+    }
+    if (t.empty() || t == "-") return std::nullopt;
+    T v{};
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+qsizetype field_of(const QList<QByteArray>& fields, const char* name) { return fields.indexOf(name); }
+
+}  // namespace
+
+int days_in_month(int month, int year) {
+    switch (month) {
+    case 2: return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+    case 4: case 6: case 9: case 11: return 30;
+    default: return 31;
+    }
+}
+
+DateRange month_range(int month, int year) { return {{1, month, year}, {days_in_month(month, year), month, year}}; }
+
+DateRange previous_month_range(const CalendarDate& today) {
+    return today.month <= 1 ? month_range(12, today.year - 1) : month_range(today.month - 1, today.year);
+}
+
+DateRange full_range() { return {{1, 1, 2000}, {31, 12, 2099}}; }
+
+CalendarDate local_date(TimePoint now) {
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm tm{};
+    if (localtime_r(&t, &tm) != nullptr) return {tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
+    const year_month_day ymd{floor<days>(now)};
+    return {static_cast<int>(unsigned(ymd.day())), static_cast<int>(unsigned(ymd.month())), int(ymd.year())};
+}
+
+CalendarDate local_today() { return local_date(process_clock()->now()); }
+
+std::optional<year_month_day> to_ymd(const CalendarDate& d) {
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.year < -9999 || d.year > 9999) return std::nullopt;
+    const year_month_day ymd{year(d.year), month(static_cast<unsigned>(d.month)), day(static_cast<unsigned>(d.day))};
+    return ymd.ok() ? std::optional(ymd) : std::nullopt;
+}
+
+seconds max_work_from_text(std::string_view work_time) {
+    constexpr seconds kDay{86400};
+    const std::string trimmed =
+        QString::fromUtf8(work_time.data(), static_cast<qsizetype>(work_time.size())).trimmed().toStdString();
+    if (trimmed.empty() || trimmed.back() != 'h') return kDay;
+    const auto hours = parse_signed<int64_t>(std::string_view(trimmed).substr(0, trimmed.size() - 1));
+    if (!hours || *hours > std::numeric_limits<int64_t>::max() / 3600 ||
+        *hours < std::numeric_limits<int64_t>::min() / 3600)
+        return kDay;
+    return seconds{*hours * 3600};
+}
+
+ReportLimits report_limits(const globals::SettingsState& s) {
+    ReportLimits l;
+    l.max_work = max_work_from_text(s.work_time().toStdString());
+    l.min_rest = seconds{int64_t{s.min_break_time()} * 3600};
+    l.break_warning_minutes = s.max_break_warning();
+    return l;
+}
+
+std::vector<std::string> selected_names(const QList<int>& flags, const QStringList& names) {
+    std::vector<std::string> out;
+    for (qsizetype i = 0; i < flags.size(); ++i)
+        if (flags[i] == 1) out.push_back(i < names.size() ? names[i].toStdString() : std::string());
+    return out;
+}
+
+std::optional<QList<int>> flags_of(const QVariant& value) {
+    if (auto* m = qobject_cast<globals::IntListModel*>(value.value<QObject*>())) return m->rows();
+    return std::nullopt;
+}
+
+QString selection_summary(const globals::SharedGlobals& g, const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    if (names.size() == 1) return q(names.front());
+    return g.ui_texts()->property("lbl_multi_workers").toString();
+}
+
+float reports_wide_column_width(float width) {
+    const float extra = std::max(width - 1280.0f, 0.0f);
+    return std::min(300.0f + extra, 450.0f);
+}
+
+EventColumnWidths events_column_widths(float width) {
+    const float extra = std::max(width - 1280.0f, 0.0f);
+    const float a = std::min(extra, 100.0f) * 0.5f;
+    const float b = std::min(std::max(extra - 100.0f, 0.0f), 100.0f);
+    return {300.0f + a + b, 200.0f + a};
+}
+
+void sort_record_rows(globals::RecordListModel& model, qsizetype key_field, bool ascending, int& selected) {
+    QList<QVariantList> rows = model.rows();
+    const qsizetype n = rows.size();
+    std::vector<QByteArray> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (const auto& r : rows) keys.push_back(r.value(key_field).toString().toUtf8());
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    if (n >= 2) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const auto& ka = keys[static_cast<size_t>(a)];
+            const auto& kb = keys[static_cast<size_t>(b)];
+            return ascending ? ka < kb : kb < ka;
+        });
+    }
+    QList<QVariantList> sorted;
+    sorted.reserve(n);
+    int moved = selected;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype from = order[static_cast<size_t>(i)];
+        if (from == selected) moved = static_cast<int>(i);
+        sorted.append(std::move(rows[from]));
+    }
+    selected = moved;
+    model.replace(std::move(sorted));
+}
+
+qsizetype event_sort_field(int column) {
+    static const char* keys[] = {"worker", "card_token", "date_time", "type_label", "source_label", "notes"};
+    const auto fields = globals::EventsState::event_row_fields();
+    return fields.indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
+}
+
+qsizetype report_sort_field(int column) {
+    // The start and end columns sort by their year-first stamps.
+    static const char* keys[] = {"name", "date", "key", "duration", "type", "notes"};
+    const auto fields = globals::ReportsState::report_row_fields();
+    return fields.indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
+}
+
+int64_t parse_event_id(const QString& text) { return parse_signed<int64_t>(text.toStdString()).value_or(-1); }
+
+std::optional<RowTime> parse_row_time(const QString& date_time) {
+    const QByteArray b = date_time.toUtf8();
+    if (b.size() < 16) return std::nullopt;
+    auto part = [&](qsizetype at, qsizetype len) {
+        return parse_signed<int>(std::string_view(b.constData() + at, static_cast<size_t>(len)));
+    };
+    const auto y = part(0, 4), mo = part(5, 2), d = part(8, 2), h = part(11, 2), mi = part(14, 2);
+    if (!y || !mo || !d || !h || !mi) return std::nullopt;
+    return RowTime{*y, *mo, *d, *h, *mi};
+}
+
+void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids) {
+    auto* events = g.events_state();
+    auto* reports = g.reports_state();
+    const QStringList old_names = events->worker_names()->rows();
+    const QList<int> old_ids = reports->worker_ids()->rows();
+    const QList<int> old_flags = events->selected_workers()->rows();
+    events->worker_names()->replace(names);
+    reports->worker_ids()->replace(ids);
+
+    if (names.isEmpty() || old_flags.size() != names.size()) {
+        events->selected_workers()->replace(QList<int>(names.size(), 0));
+        events->set_selected_worker_count(0);
+        events->set_selection_text(QString());
+        return;
+    }
+
+    // Same length: each selected worker keeps its flag wherever it now stands.
+    QList<int> flags(names.size(), 0);
+    std::vector<bool> taken(static_cast<size_t>(names.size()), false);
+    for (qsizetype i = 0; i < old_flags.size(); ++i) {
+        if (old_flags[i] != 1) continue;
+        const int id = old_ids.value(i, -1);
+        const QString name = old_names.value(i);
+        for (qsizetype j = 0; j < names.size(); ++j) {
+            if (taken[static_cast<size_t>(j)]) continue;
+            const bool same = id >= 0 ? ids.value(j, -1) == id : ids.value(j, -1) < 0 && names[j] == name;
+            if (!same) continue;
+            taken[static_cast<size_t>(j)] = true;
+            flags[j] = 1;
+            break;
+        }
+    }
+    std::vector<std::string> before = selected_names(old_flags, old_names);
+    std::vector<std::string> after = selected_names(flags, names);
+    QList<int> was(old_flags.size(), 0);
+    for (qsizetype i = 0; i < old_flags.size(); ++i) was[i] = old_flags[i] == 1 ? 1 : 0;
+    if (flags == was && before == after) return;
+    events->selected_workers()->replace(flags);
+    events->set_selected_worker_count(static_cast<int>(after.size()));
+    reports->set_report_worker_name(after.empty() ? QString() : q(after.front()));
+    events->set_selection_text(selection_summary(g, after));
+}
+
+bool apply_pending_selection(globals::EventsState& events) {
+    std::string a = events.event_rows_text_a().toStdString(), b = events.event_rows_text_b().toStdString();
+    if (a.empty() && b.empty()) return false;
+    const auto* model = events.event_rows();
+    const qsizetype id_at = field_of(model->fields(), "id");
+    const auto& rows = model->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const std::string id = rows[i].value(id_at).toString().toStdString();
+        if (!a.empty() && id == a) {
+            events.set_event_rows_text_a(QString());
+        } else if (!b.empty() && id == b) {
+            events.set_event_rows_text_b(QString());
+        } else {
+            continue;
+        }
+        events.set_selected_event_row(static_cast<int>(i));
+        return true;
+    }
+    return false;
+}
+
+void apply_pending_event_selection(globals::EventsState& events) { apply_pending_selection(events); }
+
+void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>& events) {
+    auto* ev = g.events_state();
+    db::EventFilter f;
+    const CalendarDate from = ev->start_date(), to = ev->end_date();
+    f.from_day = from.day, f.from_month = from.month, f.from_year = from.year;
+    f.to_day = to.day, f.to_month = to.month, f.to_year = to.year;
+    f.scheme = ev->device_type_code();
+    f.kind_filter = ev->event_filter_index();
+    const QStringList& names = ev->worker_names()->rows();
+    const QList<int>& flags = ev->selected_workers()->rows();
+    for (qsizetype i = 0; i < flags.size() && i < names.size(); ++i)
+        if (flags[i] != 0) f.selected_workers.push_back(names[i].toStdString());
+    f.name_order = g.settings_state()->name_order();
+    f.date_format = process_values().date_format.load();
+
+    db::EventRowTexts texts;
+    texts.event_na = text_of(g, "lbl_event_na");
+    texts.event_start = text_of(g, "lbl_event_start");
+    texts.event_stop = text_of(g, "lbl_event_stop");
+    texts.event_break = text_of(g, "lbl_event_break");
+    texts.event_remote = text_of(g, "lbl_event_remote");
+    texts.added_manually = text_of(g, "lbl_added_manually");
+    texts.deleted_manually = text_of(g, "lbl_deleted_manually");
+    texts.invalid_event_date = text_of(g, "lbl_invalid_event_date");
+    texts.missing_event_marker = text_of(g, "lbl_missing_event_marker");
+    texts.model_display_name = [](int32_t model, int32_t connection) {
+        return app::model_display_name(model, connection);
+    };
+    // Events the range removes anyway are left out before the rows are built:
+    // a valid time text sorts by its date like the range's year-first dates.
+    std::vector<db::Event> in_range;
+    const std::vector<db::Event>* source = &events;
+    if (to_ymd(from) && to_ymd(to) && from.year >= 0 && to.year >= 0) {
+        char lo[16], hi[16];
+        std::snprintf(lo, sizeof lo, "%04d-%02d-%02d", from.year, from.month, from.day);
+        std::snprintf(hi, sizeof hi, "%04d-%02d-%02d", to.year, to.month, to.day);
+        const std::string_view low(lo), high(hi);
+        auto keep = [&](const db::Event& e) {
+            if (!db::is_valid_time_text(e.dateTime)) return true;
+            const std::string_view day = std::string_view(e.dateTime).substr(0, 10);
+            return day >= low && day <= high;
+        };
+        const auto kept = static_cast<size_t>(std::count_if(events.begin(), events.end(), keep));
+        if (kept < events.size()) {
+            in_range.reserve(kept);
+            std::copy_if(events.begin(), events.end(), std::back_inserter(in_range), keep);
+            source = &in_range;
+        }
+    }
+    const auto built = db::build_event_rows(*source, f, texts);
+
+    // Rows keep the events' order, so one forward walk finds each row's event.
+    QList<QVariantList> rows;
+    rows.reserve(static_cast<qsizetype>(built.size()));
+    size_t at = 0;
+    for (const auto& r : built) {
+        const int64_t id = std::strtoll(r.id.c_str(), nullptr, 10);
+        while (at < source->size() && (*source)[at].id != id) ++at;
+        const std::string kind = at < source->size() ? (*source)[at].eventType : std::string();
+        // Field order of EventsState::event_row_fields().
+        rows.append({q(r.notes), q(r.raw_datetime), q(r.id), q(r.marker), q(r.type_label), q(r.origin), q(r.source),
+                     q(r.tag), q(kind), q(r.worker), q(r.display_datetime)});
+    }
+
+    auto* model = ev->event_rows();
+    const qsizetype id_at = field_of(model->fields(), "id");
+    const int selected = ev->selected_event_row();
+    const QString selected_id =
+        selected >= 0 && selected < model->count() ? model->rows()[selected].value(id_at).toString() : QString();
+    model->replace(std::move(rows));
+    if (apply_pending_selection(*ev) || selected_id.isEmpty()) return;
+    int found = -1;
+    const auto& now = model->rows();
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].value(id_at).toString() == selected_id) {
+            found = static_cast<int>(i);
+            break;
+        }
+    ev->set_selected_event_row(found);
+}
+
+void apply_event_lists(globals::SharedGlobals& g, const db::UiLists& lists) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(lists.names.size()));
+    for (const auto& n : lists.names) names.append(q(n));
+    const auto ids = db::worker_ids_for_names(lists.names, lists.workers, g.settings_state()->name_order());
+    apply_worker_list(g, names, QList<int>(ids.begin(), ids.end()));
+    if (lists.events) refresh_event_rows(g, *lists.events);
+}
+
+}  // namespace vurnal::handlers

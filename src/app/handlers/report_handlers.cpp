@@ -1,0 +1,168 @@
+#include "report_handlers.h"
+
+#include "common/log.h"
+#include "db_command_port.h"
+#include "events_state.h"
+#include "filter_state.h"
+#include "list_models.h"
+#include "report_export.h"
+#include "reports_state.h"
+#include "settings/settings.h"
+#include "shared_globals.h"
+
+#include <algorithm>
+
+namespace vurnal::handlers {
+namespace {
+
+using globals::ReportsState;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::vector<std::string> selected(const globals::SharedGlobals& g) {
+    const auto* ev = g.events_state();
+    return selected_names(ev->selected_workers()->rows(), ev->worker_names()->rows());
+}
+
+void set_range(globals::SharedGlobals& g, const DateRange& r) {
+    g.events_state()->set_start_date(r.from);
+    g.events_state()->set_end_date(r.to);
+}
+
+// Count, first name and summary of a chosen selection.
+void show_selection(globals::SharedGlobals& g, const std::vector<std::string>& names) {
+    g.events_state()->set_selected_worker_count(static_cast<int>(names.size()));
+    g.reports_state()->set_report_worker_name(names.empty() ? QString() : q(names.front()));
+    g.events_state()->set_selection_text(selection_summary(g, names));
+}
+
+}  // namespace
+
+void generate_report_table(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
+    auto* reports = g.reports_state();
+    const int n = g.events_state()->selected_worker_count();
+    if (n <= 0) {
+        reports->report_rows()->replace({});
+        reports->set_selected_report_row(-1);
+        return;
+    }
+    const auto options = report_options(g);
+    if (!options) return;
+    if (n >= 2) {
+        auto names = selected(g);
+        if (names.empty()) return;
+        send_db_command(db, db::GenerateReportTableMulti{*options, std::move(names)});
+        return;
+    }
+    const QString single = reports->report_worker_name();
+    if (!single.contains(QLatin1Char(' '))) return;
+    send_db_command(db, db::GenerateReportTable{*options, single.toStdString(), std::nullopt});
+}
+
+void check_device_types(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
+    const auto* ev = g.events_state();
+    const auto from = to_ymd(ev->start_date()), to = to_ymd(ev->end_date());
+    if (!from || !to) return;
+    auto names = selected(g);
+    if (names.empty()) return;
+    send_db_command(db, db::CheckDeviceTypes{*from, *to, std::move(names)});
+}
+
+void save_filters(globals::SharedGlobals& g) {
+    const auto* ev = g.events_state();
+    const QList<int>& ids = g.reports_state()->worker_ids()->rows();
+    const QList<int>& flags = ev->selected_workers()->rows();
+    std::vector<int64_t> chosen;
+    for (qsizetype i = 0; i < std::min(ids.size(), flags.size()); ++i)
+        if (flags[i] == 1 && ids[i] >= 0) chosen.push_back(ids[i]);
+    const int device_type = ev->device_type_code();
+    const CalendarDate from = ev->start_date(), to = ev->end_date();
+    const auto err = app::update_settings([&](app::Settings& s) {
+        s.report_device_type = device_type;
+        s.report_start_year = from.year;
+        s.report_start_month = from.month;
+        s.report_start_day = from.day;
+        s.report_end_year = to.year;
+        s.report_end_month = to.month;
+        s.report_end_day = to.day;
+        s.report_selected_worker_ids = chosen;
+    });
+    if (err) vurnal::log::get()->error("Błąd zapisu filtrów Zdarzenia/Raporty: {}", *err);
+}
+
+void apply_worker_selection(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, const QList<int>& flags) {
+    auto names = selected_names(flags, g.events_state()->worker_names()->rows());
+    show_selection(g, names);
+    Q_EMIT g.events_state()->generate_event_table();
+    Q_EMIT g.reports_state()->generate_report_table();
+    Q_EMIT g.reports_state()->save_filters();
+    if (names.empty()) return;
+    const auto from = to_ymd(g.events_state()->start_date()), to = to_ymd(g.events_state()->end_date());
+    if (!from || !to) return;
+    send_db_command(db, db::CheckDeviceTypes{*from, *to, std::move(names)});
+}
+
+void select_all_workers(globals::SharedGlobals& g, bool all) {
+    auto* ev = g.events_state();
+    const int m = ev->worker_names()->count();
+    ev->selected_workers()->replace(QList<int>(m, all ? 1 : 0));
+    ev->set_selected_worker_count(all ? m : 0);
+    Q_EMIT g.reports_state()->save_filters();
+}
+
+void restore_worker_selection(globals::SharedGlobals& g) {
+    const app::Settings s = app::load_settings();
+    const auto& saved = s.report_selected_worker_ids;
+    if (saved.empty()) return;
+    auto* ev = g.events_state();
+    const QList<int> ids = g.reports_state()->worker_ids()->rows();
+    const QStringList& names = ev->worker_names()->rows();
+    QList<int> flags(ids.size(), 0);
+    std::vector<std::string> chosen;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0 || std::find(saved.begin(), saved.end(), int64_t{ids[i]}) == saved.end()) continue;
+        flags[i] = 1;
+        chosen.push_back(names.value(i).toStdString());
+    }
+    if (chosen.empty()) return;
+    ev->selected_workers()->replace(flags);
+    show_selection(g, chosen);
+    Q_EMIT ev->generate_event_table();
+    Q_EMIT g.reports_state()->generate_report_table();
+}
+
+void connect_report_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db) {
+    auto* r = g.reports_state();
+    auto* gp = &g;
+    QObject::connect(r, &ReportsState::generate_report_table, r, [gp, db] { generate_report_table(*gp, db); });
+    QObject::connect(r, &ReportsState::check_device_types, r, [gp, db] { check_device_types(*gp, db); });
+    QObject::connect(r, &ReportsState::export_report, r, [gp, db](const QString& worker, const QString&) {
+        export_report(*gp, db, worker.toStdString());
+    });
+    QObject::connect(r, &ReportsState::export_report_combined, r,
+                     [gp, db](const QString&, const QVariant& flags, bool combined) {
+                         export_report_combined(*gp, db, flags_of(flags).value_or(QList<int>()), combined);
+                     });
+    QObject::connect(r, &ReportsState::save_filters, r, [gp] { save_filters(*gp); });
+    QObject::connect(r, &ReportsState::apply_worker_selection, r, [gp, db](const QVariant& flags) {
+        apply_worker_selection(*gp, db, flags_of(flags).value_or(QList<int>()));
+    });
+    QObject::connect(r, &ReportsState::select_all_workers, r, [gp](bool all) { select_all_workers(*gp, all); });
+    QObject::connect(r, &ReportsState::setup_report_view, r, [gp] { restore_worker_selection(*gp); });
+    QObject::connect(r, &ReportsState::reports_current_month, r, [gp] {
+        const CalendarDate today = local_today();
+        set_range(*gp, month_range(today.month, today.year));
+    });
+    QObject::connect(r, &ReportsState::reports_previous_month, r,
+                     [gp] { set_range(*gp, previous_month_range(local_today())); });
+    QObject::connect(r, &ReportsState::set_full_range, r, [gp] { set_range(*gp, full_range()); });
+    QObject::connect(r, &ReportsState::sort_report, r, [r](int column, bool ascending) {
+        int selected_row = r->selected_report_row();
+        sort_record_rows(*r->report_rows(), report_sort_field(column), ascending, selected_row);
+        r->set_selected_report_row(selected_row);
+    });
+    QObject::connect(r, &ReportsState::report_width_changed, r,
+                     [r](double width) { r->set_report_column_width(reports_wide_column_width(static_cast<float>(width))); });
+}
+
+}  // namespace vurnal::handlers

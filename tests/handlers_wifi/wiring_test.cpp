@@ -1,0 +1,110 @@
+// The Wi-Fi worker as start-up wires it: discovery raised by the window finds
+// a loopback recorder, registers it and asks once for its firmware check; the
+// recorder clock display reaches network recorders through the worker.
+#include "../handlers/test_support.h"
+#include "handlers/db_command_port.h"
+#include "handlers/device_workers.h"
+#include "handlers/wifi_wiring.h"
+#include "handlers/window_handlers.h"
+#include "recorder_sim.h"
+
+#include <gtest/gtest.h>
+
+namespace vurnal::handlers {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::make_row;
+using testing::wait_until;
+
+constexpr const char* kMac = "a4:cf:12:0b:3e:02";
+
+// Commands of one kind from a receiver, waiting while the event loop runs.
+template <class T, class C>
+std::optional<T> next_of(Receiver<C>& rx, std::chrono::milliseconds limit = 20s) {
+    std::optional<T> out;
+    wait_until(
+        [&] {
+            while (auto c = rx.recv_for(1ms))
+                if (auto* t = std::get_if<T>(&*c)) {
+                    out = *t;
+                    return true;
+                }
+            return false;
+        },
+        limit);
+    return out;
+}
+
+TEST(WifiWiring, DiscoveryFindsRegistersAndChecksTheRecorderOnce) {
+    testing::Window w;
+    sim::RecorderModel m;
+    m.id = "a4cf120b3e02";
+    m.hw_version = 7;
+    m.sw_version = 13;
+    sim::RecorderSim recorder(m);
+
+    auto [db_tx, db_rx] = make_channel<db::DbCommand>();
+    auto [up_tx, up_rx] = make_channel<update::UpdateCommand>();
+    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(db_tx));
+    wifi::WifiWorkerConfig config;
+    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
+    auto side = start_wifi_side(UiHandle(&w.root), wired.model(), up_tx, config);
+    wired.set_wifi(side.link);
+    wired.connect_handlers(&w.window);
+    WindowHandlers window_handlers(wired.model(), db_tx, side.link);
+    window_handlers.connect_to(w.window);
+
+    w.devices().replace_all({make_row(kMac, 3, false, 572)});
+    Q_EMIT w.window.discover_devices();
+    ASSERT_TRUE(wait_until([&] { return w.row(kMac).network_online; }));
+    EXPECT_EQ(side.link.address(kMac), "a4cf120b3e02.local");
+    EXPECT_EQ(w.row(kMac).current_version_str, "1.0.13");
+    EXPECT_EQ(w.row(kMac).hw_code, 7);
+    EXPECT_EQ(w.state().last_identified_model(), 572);
+
+    auto insert = next_of<db::InsertMac>(db_rx);
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->mac, kMac);
+    EXPECT_EQ(insert->model_number, 572);
+    EXPECT_EQ(insert->connection, 3);
+    auto check = next_of<update::CheckFirmware>(up_rx);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->mac, kMac);
+    EXPECT_EQ(check->model_code, 572u);
+    EXPECT_EQ(check->version, 13);
+
+    // A second pass identifies the recorder again but asks for no second check.
+    const size_t probes = recorder.count("GET", "/id");
+    Q_EMIT w.window.discover_devices();
+    ASSERT_TRUE(wait_until([&] { return recorder.count("GET", "/id") > probes; }));
+    ASSERT_TRUE(next_of<db::InsertMac>(db_rx));
+    EXPECT_FALSE(next_of<update::CheckFirmware>(up_rx, 300ms));
+    wired.stop();
+}
+
+TEST(WifiWiring, ClockDisplayReadsNetworkRecordersThroughTheWifiWorker) {
+    testing::Window w;
+    auto [db_tx, db_rx] = make_channel<db::DbCommand>();
+    auto [wifi_tx, wifi_rx] = make_channel<wifi::WifiCommand>();
+    WifiLink link;
+    link.sender = wifi_tx;
+    link.shared = std::make_shared<wifi::WifiShared>();
+    link.shared->addresses.entries[kMac] = "a4cf120b3e02.local";
+    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(db_tx));
+    wired.set_wifi(link);
+    auto row = make_row(kMac, 3, false, 563, 4);
+    row.network_online = true;
+    row.firmware_number = 13;
+    w.devices().replace_all({row});
+    wired.start_clock_timers();
+
+    auto read = next_of<wifi::ReadClock>(wifi_rx);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->address, "a4cf120b3e02.local");
+    EXPECT_EQ(read->context.mac, kMac);
+    wired.release();
+}
+
+}  // namespace
+}  // namespace vurnal::handlers
