@@ -12,7 +12,15 @@
 #include "handlers/db_command_port.h"
 #include "handlers/db_port.h"
 #include "handlers/db_sink.h"
+#include "handlers/app_update_handlers.h"
+#include "handlers/battery_poll.h"
+#include "handlers/close_handlers.h"
 #include "handlers/device_workers.h"
+#include "handlers/events_handlers.h"
+#include "handlers/import_export_handlers.h"
+#include "handlers/report_handlers.h"
+#include "handlers/settings_handlers.h"
+#include "handlers/tags_handlers.h"
 #include "handlers/update_wiring.h"
 #include "handlers/wifi_wiring.h"
 #include "handlers/window_handlers.h"
@@ -24,7 +32,6 @@
 #include "platform/single_instance.h"
 #include "report/report_types.h"
 #include "settings/settings.h"
-#include "stand_ins/workers.h"
 #include "startup_values.h"
 #include "ui_globals.h"
 #include "ui_scale.h"
@@ -80,21 +87,6 @@ void send_logged(const Sender<C>& sender, C command, const char* error_format) {
     if (sender.send(std::move(command))) vurnal::log::get()->error(fmt::runtime(error_format), kChannelClosedText);
 }
 
-// Runs a handler when the window is asked to close.
-class CloseWatcher final : public QObject {
-public:
-    explicit CloseWatcher(std::function<void()> on_close) : on_close_(std::move(on_close)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) on_close_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_close_;
-};
-
 void set_process_flags(const Settings& s) {
     process_values().auto_sync_usb = s.auto_sync_usb;
     process_values().time_sync_mode = s.time_sync_mode == 1;
@@ -128,7 +120,7 @@ void automatic_backup(const Sender<db::DbCommand>& db, handlers::GlobalsDbSink& 
 }
 
 void preset_dates(const UiGlobals& g) {
-    const Date today = utc_date(process_clock()->now());
+    const Date today = local_date(process_clock()->now());
     set_global(g.events, "today_year", today.year);
     set_global(g.events, "today_month", today.month);
     set_global(g.events, "today_day", today.day);
@@ -240,7 +232,7 @@ int app_main(int argc, char** argv) {
     update_tx.reset();
 
     // 15. Device poll timer.
-    auto device_poll_timer = stand_in::start_idle_timer(1000);
+    auto device_poll_timer = handlers::start_device_poll_timer(devices.model(), devices.usb(), wifi.link);
 
     // 16. Running version for the update global.
     set_global(g.app_update, "current_version", QString::fromLatin1(kVersion));
@@ -286,18 +278,20 @@ int app_main(int argc, char** argv) {
     devices.connect_handlers(&main_window);
 #ifdef VURNAL_HAVE_GLOBALS
     handlers::connect_worker_handlers(*shared_globals.workers_state(), db.sender);
+    handlers::connect_tag_handlers(*shared_globals.tags_state(), *shared_globals.workers_state(), db.sender);
+    handlers::connect_events_handlers(shared_globals, db.sender);
+    handlers::connect_report_handlers(shared_globals, db.sender);
+    handlers::connect_settings_handlers(shared_globals, main_window, db.sender, lang_dir());
+    handlers::connect_import_export_handlers(*shared_globals.settings_state(), main_window, db.sender, log_path);
 #endif
+    handlers::connect_app_update_handlers(main_window, update.sender, update.cancel_flag);
     log->info("Discover Wi-Fi devices");
     handlers::WindowHandlers window_handlers(devices.model(), db.sender, wifi.link);
     window_handlers.connect_to(main_window);
 
-    // 28. Close request: remember the window size.
-    auto close_guard = std::make_shared<bool>(false);
+    // 28. Close request: remember the window size, offer a pending update.
+    handlers::connect_close_handler(main_window);
     QPointer<QQuickWindow> weak_window(window);
-    CloseWatcher close_watcher([weak_window, close_guard] {
-        if (weak_window) save_window_size(window_size_of(*weak_window));
-    });
-    window->installEventFilter(&close_watcher);
 
     // 29. Keep the window on its screen and apply the UI scale.
     const int32_t start_scale = round_ui_scale(s.ui_scale_percent);

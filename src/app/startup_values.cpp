@@ -63,6 +63,13 @@ Date utc_date(std::chrono::system_clock::time_point now) {
             static_cast<int32_t>(int(ymd.year()))};
 }
 
+Date local_date(std::chrono::system_clock::time_point now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr) return utc_date(now);
+    return {tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900};
+}
+
 std::string local_date_text(std::chrono::system_clock::time_point now) {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};

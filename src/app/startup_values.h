@@ -49,6 +49,8 @@ DateRanges date_ranges(const Settings& s, const Date& today);
 
 // Today's date of the UTC clock and the local date text "YYYY-MM-DD".
 Date utc_date(std::chrono::system_clock::time_point now);
+// The date of the machine's own zone.
+Date local_date(std::chrono::system_clock::time_point now);
 std::string local_date_text(std::chrono::system_clock::time_point now);
 
 }  // namespace vurnal::app

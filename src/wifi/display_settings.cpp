@@ -213,8 +213,8 @@ void handle_read_rtc_battery(WorkerContext& cx, const ReadRtcBattery& cmd) {
             value = *regs->rtc_battery_voltage;
         }
     }
-    (void)cx.post([mac = cmd.mac, model = cmd.model_code, available, value](WifiUiSink& sink) {
-        sink.apply_rtc_battery(mac, model, available, value);
+    (void)cx.post([mac = cmd.mac, connection = cmd.connection, available, value](WifiUiSink& sink) {
+        sink.apply_rtc_battery(mac, connection, available, value);
     });
 }
 

@@ -22,7 +22,7 @@ struct ReadClock {
 struct ReadRtcBattery {
     std::string address;
     std::string mac;
-    uint32_t model_code = 0;
+    uint32_t connection = 0;  // the row's connection number, returned with the reading
 };
 struct ApplyDisplayConfiguration {
     std::string address;

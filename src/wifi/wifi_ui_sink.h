@@ -23,7 +23,7 @@ public:
     virtual void apply_wifi_registers(const std::string& mac, const std::optional<ClockRegisters>& registers,
                                       const std::string& error) = 0;
     // Settings.
-    virtual void apply_rtc_battery(const std::string& mac, uint32_t model_code, bool available, uint8_t value) = 0;
+    virtual void apply_rtc_battery(const std::string& mac, uint32_t connection, bool available, uint8_t value) = 0;
     virtual void apply_wifi_display_configuration(const std::string& mac, uint32_t model_code, int32_t generation,
                                                   const std::optional<DisplayConfiguration>& configuration,
                                                   const std::string& error) = 0;

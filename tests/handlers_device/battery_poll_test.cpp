@@ -57,7 +57,7 @@ protected:
         std::vector<std::string> out;
         while (auto c = wifi.next()) {
             const auto& p = std::get<wifi::ReadRtcBattery>(*c);
-            out.push_back(p.mac + "@" + p.address);
+            out.push_back(p.mac + "@" + p.address + "#" + std::to_string(p.connection));
         }
         return out;
     }
@@ -77,7 +77,7 @@ protected:
 TEST_F(BatteryPoll, PollsEligibleRecordersOverTheirLinkAndClearsTheOthers) {
     poll.device_poll_tick();
     EXPECT_EQ(usb_polls(), (std::vector<std::string>{kCdc + "#5"}));
-    EXPECT_EQ(wifi_polls(), (std::vector<std::string>{kNet + "@192.168.1.4", kHidNet + "@192.168.1.7"}));
+    EXPECT_EQ(wifi_polls(), (std::vector<std::string>{kNet + "@192.168.1.4#9", kHidNet + "@192.168.1.7#3"}));
     EXPECT_TRUE(w.row(kHid).battery_text.empty());
     EXPECT_FALSE(w.row(kHid).battery_low);
     EXPECT_EQ(w.row(kWriting).battery_text, "2.810 V");  // busy: left as it is
@@ -103,7 +103,7 @@ TEST_F(BatteryPoll, SamePollEvery30SecondsUnlessConnectionOrFirmwareChanged) {
     change(kNet, [](device::DeviceInfo& r) { r.firmware_number = 15; });
     poll.device_poll_tick();
     EXPECT_EQ(usb_polls(), (std::vector<std::string>{kCdc + "#6"}));
-    EXPECT_EQ(wifi_polls(), (std::vector<std::string>{kNet + "@192.168.1.4"}));
+    EXPECT_EQ(wifi_polls(), (std::vector<std::string>{kNet + "@192.168.1.4#9"}));
 }
 
 TEST_F(BatteryPoll, UnsentPollStaysDueAndGoneRecordersLeaveTheMap) {

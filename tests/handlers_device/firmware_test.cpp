@@ -147,6 +147,7 @@ TEST_F(Firmware, ServiceUpdateOpensThePopupAndResetsTheRecordersFirmwareState) {
     EXPECT_EQ(panel().firmware_device_text(), "M563W (MAC:" + q(kCdc) + ")");
     EXPECT_EQ(panel().firmware_text_a(), "1.0.14");
     EXPECT_EQ(panel().firmware_text_b(), "1.0.16");
+    EXPECT_TRUE(panel().panel_open());  // from the update service
     EXPECT_EQ(panel().panel_open_seq(), seq + 1);
     EXPECT_EQ(panel().firmware_progress_a(), 0);
     EXPECT_EQ(panel().firmware_progress_b(), 0);
@@ -195,6 +196,7 @@ TEST_F(Firmware, FileGoesOverUsbOrTheNetworkAndNeverOverHid) {
     EXPECT_FALSE(u.expected_version);
     EXPECT_FALSE(ota_pending());
     EXPECT_EQ(panel().firmware_text_b(), w.globals.ui_texts()->property("lbl_firmware_unknown_version").toString());
+    EXPECT_FALSE(panel().panel_open());  // from a file
     EXPECT_EQ(w.row(kCdc).download_progress, 40);  // a file is not downloaded: that stage is left alone
 
     Q_EMIT w.state().import_firmware(q(kHidNet));

@@ -36,10 +36,11 @@ class DevicePanel : public GlobalBase {
 public:
     explicit DevicePanel(QObject* parent) : GlobalBase(parent) {}
 
-    // Opens the popups for a recorder: writes the texts, sets `panel_open`,
-    // zeroes the stage and both progress values and counts `panel_open_seq` up.
+    // Opens the popups for a recorder: writes the texts, sets `panel_open`
+    // (true: firmware from the update service, false: from a file), zeroes the
+    // stage and both progress values and counts `panel_open_seq` up.
     void open_firmware_panel(const QString& mac, const QString& device_text, const QString& text_a,
-                             const QString& text_b);
+                             const QString& text_b, bool from_service = true);
     // Replaces an old MAC by the new one in the MAC and in the recorder text.
     void replace_device_mac(const QString& old_mac, const QString& new_mac);
 

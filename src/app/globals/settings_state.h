@@ -91,6 +91,8 @@ Q_SIGNALS:
     // Raised after each edit of a settings field.
     void save_settings();
     void set_ui_scale(int percent);
+    // Left, right, top and bottom margin of the PDF reports.
+    void save_pdf_margins(int left, int right, int top, int bottom);
 };
 
 }  // namespace vurnal::globals

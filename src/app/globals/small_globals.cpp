@@ -22,12 +22,12 @@ QList<QByteArray> WorkersState::worker_row_fields() {
 QList<QByteArray> NewTagState::new_tag_row_fields() { return {"field_1", "field_2", "field_3", "field_4"}; }
 
 void DevicePanel::open_firmware_panel(const QString& mac, const QString& device_text, const QString& text_a,
-                                      const QString& text_b) {
+                                      const QString& text_b, bool from_service) {
     set_firmware_device_mac(mac);
     set_firmware_device_text(device_text);
     set_firmware_text_a(text_a);
     set_firmware_text_b(text_b);
-    set_panel_open(true);
+    set_panel_open(from_service);
     set_firmware_stage(0);
     set_firmware_progress_a(0);
     set_firmware_progress_b(0);

@@ -67,7 +67,7 @@ bool DevicePoll::send_poll(const DeviceInfo& row) {
                     .has_value();
     const auto address = wifi_.address(row.id);
     if (!address) return false;
-    return wifi_.send(wifi::ReadRtcBattery{*address, row.id, static_cast<uint32_t>(row.model_code)});
+    return wifi_.send(wifi::ReadRtcBattery{*address, row.id, static_cast<uint32_t>(row.order_number)});
 }
 
 void DevicePoll::device_poll_tick() {

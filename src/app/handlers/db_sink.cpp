@@ -5,6 +5,7 @@
 #include "db/device_merge.h"
 #include "db/rows.h"
 #include "device_model.h"
+#include "filter_state.h"
 #include "device_state.h"
 #include "events_state.h"
 #include "reports_state.h"
@@ -84,7 +85,6 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
     auto* settings = globals_->settings_state();
     auto* workers = globals_->workers_state();
     auto* tags = globals_->tags_state();
-    auto* events = globals_->events_state();
     const int32_t name_order = settings->name_order();
 
     workers->all_worker_rows()->replace(worker_rows_of(lists->workers, name_order));
@@ -93,18 +93,9 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
     const QStringList names = q_list(lists->names);
     tags->tag_names()->replace(names);
     tags->worker_choices()->replace(names);
-    events->worker_names()->replace(names);
 
-    const auto ids = db::worker_ids_for_names(lists->names, lists->workers, name_order);
-    globals_->reports_state()->worker_ids()->replace(QList<int>(ids.begin(), ids.end()));
-
-    const auto& shown = events->selected_workers()->rows();
-    std::vector<int32_t> selected(shown.begin(), shown.end());
-    if (db::keep_or_reset_selection(selected, lists->names.size())) {
-        events->selected_workers()->replace(QList<int>(selected.begin(), selected.end()));
-        events->set_selected_worker_count(0);
-        events->set_selection_text(QString());
-    }
+    // Worker names, ids and selection of the events and reports pages, then the events table.
+    apply_event_lists(*globals_, *lists);
 
     filter_worker_rows(*workers, workers->worker_filter());
     filter_tag_rows(*tags, tags->tag_filter());
@@ -126,7 +117,8 @@ void GlobalsDbSink::device_rows(std::vector<db::DeviceRow> rows) {
 }
 
 void GlobalsDbSink::device_row_update(std::string mac, int32_t row_code, std::string row_text) {
-    vurnal::log::get("db")->info("Device row update {} ({}, {}) not shown", mac, row_code, row_text);
+    // The recorder came back after a USB update under the MAC it had.
+    if (devices_) devices_->usb_update_confirmed(mac, row_code, row_text);
 }
 
 void GlobalsDbSink::on_worker_added(std::string display_name) {

@@ -1,5 +1,7 @@
 #include "device_handlers.h"
 
+#include "wifi_form_handlers.h"
+
 #include "common/log.h"
 #include "device/time/reference_worker.h"
 #include "device/time/time_sync_jobs.h"
@@ -66,10 +68,7 @@ void DeviceHandlers::scan_wifi_networks(const std::string& mac) {
     else if (route.kind == DeviceRoute::Kind::Network)
         sent = d_.wifi.send(wifi::ScanWifiNetworks{route.address});
     // No answer will come: the scan ends as failed instead of running on.
-    if (!sent) {
-        d->set_wifi_scanning(false);
-        d->set_wifi_scan_failed(true);
-    }
+    if (!sent) wifi_form_scan_failed(*d);
 }
 
 void DeviceHandlers::query_wifi_status(const std::string& mac) {

@@ -88,6 +88,7 @@ void DeviceWiring::connect_handlers(QObject* owner) {
     deps.db = db_;
     deps.wifi = wifi_;
     deps.update = update_;
+    deps.fetch_device_events = [this](const std::string& mac) { return fetch_ && fetch_->fetch_one(mac); };
     deps.time_ports = time_ports();
     deps.time_sync_sink = time_sync_sink_;
     deps.desk_reader_settings = reader_.settings_clicked;

@@ -44,7 +44,8 @@ void DeviceHandlers::fill_firmware_panel(const std::string& mac, bool from_servi
     const std::string from = row ? row->current_version_str : std::string();
     const QString to = from_service ? q(row ? row->available_version_str : std::string())
                                     : g->ui_texts()->property("lbl_firmware_unknown_version").toString();
-    g->device_panel()->open_firmware_panel(q(mac), q(app::device_label_for_mac(all, mac)), q(from), to);
+    g->device_panel()->open_firmware_panel(q(mac), q(app::device_label_for_mac(all, mac)), q(from), to,
+                                           from_service);
     d_.model->update_firmware_info(mac, [from_service](DeviceInfo& r) {
         r.firmware_update_text.clear();
         r.firmware_update_progress = 0;

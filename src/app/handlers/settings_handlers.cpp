@@ -1,5 +1,7 @@
 #include "settings_handlers.h"
 
+#include "file_choices.h"
+
 #include "common/log.h"
 #include "common/process_values.h"
 #include "lang/language.h"
@@ -182,6 +184,8 @@ std::shared_ptr<SettingsHandlers> connect_settings_handlers(globals::SharedGloba
     QObject::connect(st, &globals::SettingsState::save_settings, st, [h] { h->save_settings_handler(); });
     QObject::connect(st, &globals::SettingsState::change_language, st, [h](int i) { h->change_language_handler(i); });
     QObject::connect(st, &globals::SettingsState::set_ui_scale, st, [h](int p) { h->ui_scale_handler(p); });
+    QObject::connect(st, &globals::SettingsState::save_pdf_margins, st,
+                     [](int left, int right, int top, int bottom) { app::save_pdf_margins(left, right, top, bottom); });
     return h;
 }
 

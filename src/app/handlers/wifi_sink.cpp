@@ -1,5 +1,7 @@
 #include "wifi_sink.h"
 
+#include "wifi_form_handlers.h"
+
 #include "battery_poll.h"
 #include "common/log.h"
 #include "config_handlers.h"
@@ -229,16 +231,11 @@ void GlobalsWifiSink::apply_wifi_scan_result(const std::string& identity,
         d->set_wifi_connected(status->net_connected);
         d->set_wifi_connected_ssid(q(status->ssid));
     }
-    d->set_wifi_scanning(false);
     if (!networks) {
-        d->set_wifi_scan_failed(true);
+        wifi_form_scan_failed(*d);
         return;
     }
-    QStringList names;
-    for (const auto& n : *networks) names << q(n);
-    d->wifi_networks()->replace(names);
-    d->set_wifi_scan_done(true);
-    d->set_wifi_scan_failed(false);
+    wifi_form_set_networks(*d, *networks);
 }
 
 void GlobalsWifiSink::apply_wifi_status(bool net_connected, const std::string& ssid) {
@@ -248,6 +245,7 @@ void GlobalsWifiSink::apply_wifi_status(bool net_connected, const std::string& s
     d->set_wifi_connected(net_connected);
     d->set_wifi_connected_ssid(q(ssid));
     d->set_wifi_status_loading(false);
+    wifi_form_refresh(*d);
 }
 
 void GlobalsWifiSink::apply_wifi_status_missing() {
