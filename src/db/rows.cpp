@@ -72,14 +72,16 @@ std::vector<EventRowData> build_event_rows(const std::vector<Event>& events, con
     std::vector<EventRowData> rows;
     rows.reserve(events.size());
     std::unordered_set<std::string_view> selected(f.selected_workers.begin(), f.selected_workers.end());
+    if (events.empty()) return rows;
+    // The range is the same for every event: checked (and a bad one logged) once.
+    const auto from = check_range_date(f.from_day, f.from_month, f.from_year, "Nieprawidłowy miesiąc daty startowej: ",
+                                       "Nieprawidłowa data startowa: ");
+    if (!from) return rows;
+    const auto to = check_range_date(f.to_day, f.to_month, f.to_year, "Nieprawidłowy miesiąc daty końcowej: ",
+                                     "Nieprawidłowa data końcowa: ");
+    if (!to) return rows;
     for (const auto& e : events) {
         bool valid = is_valid_time_text(e.dateTime);
-        auto from = check_range_date(f.from_day, f.from_month, f.from_year, "Nieprawidłowy miesiąc daty startowej: ",
-                                     "Nieprawidłowa data startowa: ");
-        if (!from) continue;
-        auto to = check_range_date(f.to_day, f.to_month, f.to_year, "Nieprawidłowy miesiąc daty końcowej: ",
-                                   "Nieprawidłowa data końcowa: ");
-        if (!to) continue;
         bool system = e.eventType == "Date" || e.eventType == "PowerON";
         if (f.kind_filter == 0 && system) continue;
         if (f.kind_filter == 1 && !system) continue;

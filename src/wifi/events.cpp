@@ -81,12 +81,9 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
         }
         if (!page) {
             cx.log()->error("WiFi ReadEvents failed for {} at start={}", cmd.address, start);
-            // The pages read before the bad one are still delivered; the
-            // database ignores events it already holds.
-            if (!rows.empty())
-                (void)cx.post([identity, rows = std::move(rows)](WifiUiSink& sink) {
-                    sink.apply_fetched_events(identity, rows);
-                });
+            // The pages read before the bad one are dropped: the events stay
+            // on the recorder for the next fetch, and the window takes one
+            // outcome per recorder.
             (void)cx.post([identity](WifiUiSink& sink) { sink.report_event_fetch_failure(identity); });
             return;
         }

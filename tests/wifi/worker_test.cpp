@@ -76,7 +76,7 @@ TEST_F(WifiWorkerTest, EventsArePagedAndABadPageIsRetried) {
                                                  "/api/allevents?start=400&count=200"}));
 }
 
-TEST_F(WifiWorkerTest, APageThatStaysBadEndsTheDownloadKeepingEarlierPages) {
+TEST_F(WifiWorkerTest, APageThatStaysBadEndsTheDownloadWithOnlyTheFailure) {
     auto m = sim.model();
     m.events = events(450);
     sim.set_model(m);
@@ -87,7 +87,7 @@ TEST_F(WifiWorkerTest, APageThatStaysBadEndsTheDownloadKeepingEarlierPages) {
     start();
     send(wifi::ReadEvents{kAddress});
     ASSERT_TRUE(wait([&] { return sink->count_prefix("events_failed") == 1; }));
-    EXPECT_TRUE(sink->has(std::string("events ") + kAddress + " 200"));
+    EXPECT_EQ(sink->count_prefix("events "), 0u);  // the earlier pages stay on the recorder
     EXPECT_EQ(sim.count("GET", "/api/allevents"), 4u);
 }
 
