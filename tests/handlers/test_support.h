@@ -6,13 +6,18 @@
 #include "device_state.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
+#include "common/log.h"
 
 #include <QGuiApplication>
 #include <QObject>
 
+#include <spdlog/sinks/base_sink.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,5 +128,40 @@ inline device::DeviceInfo make_row(const std::string& id, int32_t link, bool usb
     r.order_number = order;
     return r;
 }
+
+// Lines of the root logger ("zenthrovak_orvinkast") while it lives.
+class LogCapture {
+public:
+    LogCapture() : sink_(std::make_shared<Sink>()) { vurnal::log::get()->sinks().push_back(sink_); }
+    ~LogCapture() {
+        auto& sinks = vurnal::log::get()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(sink_->m);
+        return sink_->lines;
+    }
+    bool has(const std::string& line) const {
+        const auto l = lines();
+        return std::find(l.begin(), l.end(), line) != l.end();
+    }
+    size_t count_starting(const std::string& prefix) const {
+        size_t n = 0;
+        for (const auto& l : lines()) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+private:
+    struct Sink final : spdlog::sinks::base_sink<std::mutex> {
+        std::mutex m;
+        std::vector<std::string> lines;
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            std::lock_guard lock(m);
+            lines.emplace_back(msg.payload.data(), msg.payload.size());
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<Sink> sink_;
+};
 
 }  // namespace vurnal::handlers::testing

@@ -93,30 +93,4 @@ struct WifiRecording : Recording<wifi::WifiCommand> {
     WifiLink link;
 };
 
-// Lines of the root logger while it lives.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<Sink>()) { vurnal::log::get()->sinks().push_back(sink_); }
-    ~LogCapture() {
-        auto& sinks = vurnal::log::get()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(sink_->m);
-        return sink_->lines;
-    }
-
-private:
-    struct Sink final : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex m;
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(m);
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> sink_;
-};
-
 }  // namespace vurnal::handlers::testing

@@ -37,32 +37,7 @@ inline TimePoint utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0) {
     return sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi};
 }
 
-// Lines of the root logger while it lives.
-class LogLines {
-public:
-    LogLines() : sink_(std::make_shared<Sink>()) { vurnal::log::get()->sinks().push_back(sink_); }
-    ~LogLines() {
-        auto& sinks = vurnal::log::get()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(sink_->m);
-        return sink_->lines;
-    }
-
-private:
-    struct Sink final : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex m;
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(m);
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> sink_;
-};
-
+using LogLines = LogCapture;
 // Save dialogs that answer from a queue (empty: cancelled) and keep the requests.
 class ScriptedDialogs final : public platform::FileDialogs {
 public:

@@ -85,41 +85,6 @@ inline void write_file(const fs::path& p, const std::string& text) {
     out << text;
 }
 
-// Lines of the root logger ("zenthrovak_orvinkast") while it lives.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<Sink>()) { vurnal::log::get()->sinks().push_back(sink_); }
-    ~LogCapture() {
-        auto& sinks = vurnal::log::get()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(sink_->m);
-        return sink_->lines;
-    }
-    bool has(const std::string& line) const {
-        const auto l = lines();
-        return std::find(l.begin(), l.end(), line) != l.end();
-    }
-    size_t count_starting(const std::string& prefix) const {
-        size_t n = 0;
-        for (const auto& l : lines()) n += l.rfind(prefix, 0) == 0;
-        return n;
-    }
-
-private:
-    struct Sink final : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex m;
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard lock(m);
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> sink_;
-};
-
 // File dialogs that answer from a queue (an empty queue answers "cancelled")
 // and keep every request.
 class QueuedDialogs final : public platform::FileDialogs {
