@@ -1,5 +1,6 @@
 // Reports page callbacks: the table and model-check commands of a selection,
 // the worker selection, the saved filter and the report file exports.
+#include "app_paths.h"
 #include "reports_test_support.h"
 
 #include "handlers/report_handlers.h"
@@ -199,7 +200,9 @@ TEST_F(ReportFiles, OneWorker) {
     EXPECT_EQ(f.file.option_number, 15);
     EXPECT_DOUBLE_EQ(f.file.margin_left, 12.0);
     EXPECT_EQ(f.file.header.line1, "Firma sp. z o.o.");
-    EXPECT_EQ(f.file.header.line5, "logo.png");
+    // The stored logo name stands for the file in the application folder.
+    ASSERT_TRUE(app::app_folder());
+    EXPECT_EQ(f.file.header.line5, *app::app_folder() + "/logo.png");
 
     // Cancelled: nothing.
     Q_EMIT rep().export_report(QStringLiteral("Jan Kowalski"), QStringLiteral("report"));

@@ -5,6 +5,7 @@
 #include "events_state.h"
 #include "file_choices.h"
 #include "filter_state.h"
+#include "import_export_handlers.h"
 #include "list_models.h"
 #include "report/export_names.h"
 #include "reports_state.h"
@@ -34,8 +35,9 @@ db::ReportFileOptions file_options(const globals::SettingsState& s) {
     f.margin_right = s.pdf_margin_right();
     f.margin_top = s.pdf_margin_top();
     f.margin_bottom = s.pdf_margin_bottom();
+    // The stored logo name is relative to the application folder.
     f.header = {s.company_name().toStdString(), s.company_addr().toStdString(), s.company_addr2().toStdString(),
-                s.company_tin().toStdString(), s.company_logo().toStdString()};
+                s.company_tin().toStdString(), company_logo_path(s.company_logo().toStdString()).value_or("")};
     return f;
 }
 
