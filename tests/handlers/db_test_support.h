@@ -1,6 +1,8 @@
 #pragma once
 // A temporary HOME and read-only queries of a database file, for the tests
 // that run the real database worker.
+#include "handlers/db_sink.h"
+
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
@@ -57,5 +59,16 @@ inline std::optional<Rows> read_db(const std::filesystem::path& file, const char
     sqlite3_close(db);
     return out;
 }
+
+// Counts the replies to RefreshListCounts, which the worker serves in order.
+class CountingSink final : public GlobalsDbSink {
+public:
+    using GlobalsDbSink::GlobalsDbSink;
+    void show_list_counts(int32_t workers, int32_t events, int32_t cards) override {
+        GlobalsDbSink::show_list_counts(workers, events, cards);
+        ++count_replies;
+    }
+    int count_replies = 0;
+};
 
 }  // namespace vurnal::handlers::testing

@@ -38,17 +38,6 @@ std::vector<std::vector<std::string>> query(const std::filesystem::path& file, c
     return rows.value_or(testing::Rows{});
 }
 
-// Counts the replies to RefreshListCounts, which the worker serves in order.
-class CountingSink final : public GlobalsDbSink {
-public:
-    using GlobalsDbSink::GlobalsDbSink;
-    void show_list_counts(int32_t workers, int32_t events, int32_t cards) override {
-        GlobalsDbSink::show_list_counts(workers, events, cards);
-        ++count_replies;
-    }
-    int count_replies = 0;
-};
-
 class DbWiring : public ::testing::Test {
 protected:
     DbWiring() {
@@ -97,7 +86,7 @@ protected:
     std::filesystem::path documents;
     std::shared_ptr<TestClock> clock =
         std::make_shared<TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1'781'000'000)));
-    std::shared_ptr<CountingSink> sink = std::make_shared<CountingSink>(&w.globals);
+    std::shared_ptr<testing::CountingSink> sink = std::make_shared<testing::CountingSink>(&w.globals);
     db::DbWorker worker;
 };
 

@@ -21,17 +21,6 @@ namespace {
 
 using namespace testing;
 
-// Counts the replies to RefreshListCounts, which the worker serves in order.
-class CountingSink final : public GlobalsDbSink {
-public:
-    using GlobalsDbSink::GlobalsDbSink;
-    void show_list_counts(int32_t workers, int32_t events, int32_t cards) override {
-        GlobalsDbSink::show_list_counts(workers, events, cards);
-        ++count_replies;
-    }
-    int count_replies = 0;
-};
-
 class CardsDb : public ::testing::Test {
 protected:
     CardsDb() {
