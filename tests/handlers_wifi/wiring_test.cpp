@@ -38,7 +38,7 @@ std::optional<T> next_of(Receiver<C>& rx, std::chrono::milliseconds limit = 20s)
 
 TEST(WifiWiring, DiscoveryFindsRegistersAndChecksTheRecorderOnce) {
     testing::Window w;
-    sim::RecorderModel m;
+    sim::NetworkRecorderModel m;
     m.id = "a4cf120b3e02";
     m.hw_version = 7;
     m.sw_version = 13;

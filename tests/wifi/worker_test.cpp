@@ -11,11 +11,11 @@ std::vector<sim::SimEvent> events(uint32_t n) {
 }
 
 TEST_F(WifiWorkerTest, DiscoveryFindsLosesAndAsksForFirmwareOnce) {
-    sim::RecorderModel other;
+    sim::NetworkRecorderModel other;
     other.id = "0a0b0c0d0e0f";
     other.hw_version = 7;
     auto second = std::make_unique<sim::RecorderSim>(other);
-    sim::RecorderModel impostor;
+    sim::NetworkRecorderModel impostor;
     impostor.id = "999999999999";
     sim::RecorderSim wrong(impostor);
     start({{"0a0b0c0d0e0f.local", second.get()}, {"bbbbbbbbbbbb.local", &wrong}});

@@ -6,18 +6,18 @@ namespace vurnal::sim {
 
 using nlohmann::ordered_json;
 
-RecorderSim::RecorderSim(RecorderModel model)
+RecorderSim::RecorderSim(NetworkRecorderModel model)
     : model_(std::move(model)), server_([this](const HttpRequestIn& r) { return handle(r); }) {}
 
 std::string RecorderSim::connect_to(const std::string& host) const {
     return host + ":80:127.0.0.1:" + std::to_string(port());
 }
 
-RecorderModel RecorderSim::model() const {
+NetworkRecorderModel RecorderSim::model() const {
     std::lock_guard lock(mutex_);
     return model_;
 }
-void RecorderSim::set_model(RecorderModel m) {
+void RecorderSim::set_model(NetworkRecorderModel m) {
     std::lock_guard lock(mutex_);
     model_ = std::move(m);
 }

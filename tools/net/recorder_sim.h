@@ -27,7 +27,7 @@ struct SimNetwork {
     int rssi = 0;
 };
 
-struct RecorderModel {
+struct NetworkRecorderModel {
     std::string id = "a1b2c3d4e5f6";  // MAC without separators
     int hw_version = 4;
     int sw_version = 13;
@@ -73,13 +73,13 @@ struct RecordedRequest {
 
 class RecorderSim {
 public:
-    explicit RecorderSim(RecorderModel model = {});
+    explicit RecorderSim(NetworkRecorderModel model = {});
     int port() const { return server_.port(); }
     // "name:80:127.0.0.1:port": sends requests for that name here.
     std::string connect_to(const std::string& host) const;
 
-    RecorderModel model() const;
-    void set_model(RecorderModel m);
+    NetworkRecorderModel model() const;
+    void set_model(NetworkRecorderModel m);
     void set_faults(RecorderFaults f);
     std::vector<RecordedRequest> requests() const;
     size_t count(const std::string& method, const std::string& path) const;
@@ -90,7 +90,7 @@ private:
     HttpResponseOut events_page(const HttpRequestIn& req);
 
     mutable std::mutex mutex_;
-    RecorderModel model_;
+    NetworkRecorderModel model_;
     RecorderFaults faults_;
     std::vector<RecordedRequest> requests_;
     std::chrono::steady_clock::time_point ota_done_at_{};

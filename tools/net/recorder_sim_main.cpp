@@ -11,7 +11,7 @@ int main() {
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    vurnal::sim::RecorderModel model;
+    vurnal::sim::NetworkRecorderModel model;
     for (uint32_t i = 0; i < 450; ++i)
         model.events.push_back({i, "00000000" + std::to_string(10 + i % 90), 2025, 1, 2, 3, 4, 5, 1 + int(i % 4), 254});
     model.networks = {{"Biuro", -40}, {"Magazyn", -70}};
