@@ -34,18 +34,6 @@ int32_t variant_for_hw_code(const DeviceInfo& row) {
     return row.usb_link_kind;
 }
 
-void reset_firmware_state(DeviceInfo& row, FirmwareReset form) {
-    row.write_progress = 0;
-    row.firmware_update_progress = 0;
-    row.writing = false;
-    row.restarting = false;
-    row.update_confirmed = false;
-    row.firmware_update_text.clear();
-    if (form == FirmwareReset::Check) {
-        row.downloading = false;
-        row.download_progress = 0;
-    }
-}
 
 }  // namespace
 
@@ -123,31 +111,17 @@ void show_device_details(const std::vector<DeviceInfo>& rows, std::string_view m
     if (FirmwareStage::version_known(*row)) panel.current_version_str = row->current_version_str;
 }
 
-void update_firmware_info(std::vector<DeviceInfo>& rows, PendingDeviceInfos& pending,
-                          const std::set<std::string>& replaced_identities, std::string_view mac,
-                          FirmwareReset form) {
-    const std::string key(mac);
-    if (replaced_identities.count(key) != 0) return;
-    auto log = vurnal::log::get();
-    for (auto& row : rows) {
-        if (row.id != mac) continue;
-        DeviceInfo copy = row;
-        reset_firmware_state(copy, form);
-        log->debug("update_firmware_info({}): wiersz znaleziony bezpośrednio, current_version_str {} -> {}", key,
-                   row.current_version_str, copy.current_version_str);
-        row = std::move(copy);
-        return;
+void reset_firmware_state(DeviceInfo& row, FirmwareReset form) {
+    row.write_progress = 0;
+    row.firmware_update_progress = 0;
+    row.writing = false;
+    row.restarting = false;
+    row.update_confirmed = false;
+    row.firmware_update_text.clear();
+    if (form == FirmwareReset::Check) {
+        row.downloading = false;
+        row.download_progress = 0;
     }
-    log->debug("update_firmware_info({}): BRAK wiersza w DeviceInfos — trafia do kolejki oczekujących", key);
-    DeviceInfo entry{};
-    PendingDeviceInfos rest;
-    for (auto& p : pending) {
-        if (p.first == key) entry = p.second;
-        else rest.push_back(std::move(p));
-    }
-    reset_firmware_state(entry, form);
-    rest.emplace_back(key, std::move(entry));
-    pending = std::move(rest);
 }
 
 void refresh_tag_rows(const std::vector<TagRow>& tag_rows, const std::vector<std::string>& worker_names,

@@ -59,12 +59,11 @@ struct FirmwarePanel {
 void show_device_details(const std::vector<DeviceInfo>& rows, std::string_view mac, FirmwarePanel& panel);
 
 enum class FirmwareReset { Check, Upload };
+// Firmware changes waiting for their recorder's row: (MAC, values).
 using PendingDeviceInfos = std::vector<std::pair<std::string, DeviceInfo>>;
-// Resets a recorder's firmware-update state before a new check or upload; a
-// MAC without a row is kept (once, at the end) in the pending list.
-void update_firmware_info(std::vector<DeviceInfo>& rows, PendingDeviceInfos& pending,
-                          const std::set<std::string>& replaced_identities, std::string_view mac,
-                          FirmwareReset form);
+// Resets a recorder's firmware-update state before a new upload; before a new
+// check from the update service the download stage too.
+void reset_firmware_state(DeviceInfo& row, FirmwareReset form);
 
 struct TagRow {
     std::string token;

@@ -87,38 +87,25 @@ TEST(DeviceFirmware, FlagsCountConnectedRowsOnly) {
     EXPECT_EQ(device_flags(rows), (DeviceFlags{false, true}));
 }
 
-TEST(DeviceFirmware, ResetOfARowAndOfAMacWithoutRow) {
-    std::vector<DeviceInfo> rows = {row("A", 562, 2)};
-    rows[0].current_version_str = "1.0.7";
-    rows[0].write_progress = 40;
-    rows[0].download_progress = 100;
-    rows[0].downloading = true;
-    rows[0].writing = true;
-    rows[0].update_confirmed = true;
-    rows[0].firmware_update_text = "błąd";
-    PendingDeviceInfos pending;
-    update_firmware_info(rows, pending, {}, "A", FirmwareReset::Upload);
-    EXPECT_EQ(rows[0].write_progress, 0);
-    EXPECT_FALSE(rows[0].writing);
-    EXPECT_FALSE(rows[0].update_confirmed);
-    EXPECT_EQ(rows[0].firmware_update_text, "");
-    EXPECT_EQ(rows[0].download_progress, 100);  // the upload form keeps the download stage
-    EXPECT_EQ(rows[0].current_version_str, "1.0.7");
-    update_firmware_info(rows, pending, {}, "A", FirmwareReset::Check);
-    EXPECT_EQ(rows[0].download_progress, 0);
-    EXPECT_FALSE(rows[0].downloading);
-    EXPECT_TRUE(pending.empty());
-
-    update_firmware_info(rows, pending, {}, "X", FirmwareReset::Check);
-    update_firmware_info(rows, pending, {}, "Y", FirmwareReset::Check);
-    update_firmware_info(rows, pending, {}, "X", FirmwareReset::Check);
-    ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0].first, "Y");
-    EXPECT_EQ(pending[1].first, "X");
-
-    rows[0].write_progress = 5;
-    update_firmware_info(rows, pending, {"A"}, "A", FirmwareReset::Check);
-    EXPECT_EQ(rows[0].write_progress, 5);
+TEST(DeviceFirmware, ResetBeforeAnUploadKeepsTheDownloadStageACheckClearsIt) {
+    DeviceInfo r = row("A", 562, 2);
+    r.current_version_str = "1.0.7";
+    r.write_progress = 40;
+    r.download_progress = 100;
+    r.downloading = true;
+    r.writing = true;
+    r.update_confirmed = true;
+    r.firmware_update_text = "błąd";
+    reset_firmware_state(r, FirmwareReset::Upload);
+    EXPECT_EQ(r.write_progress, 0);
+    EXPECT_FALSE(r.writing);
+    EXPECT_FALSE(r.update_confirmed);
+    EXPECT_EQ(r.firmware_update_text, "");
+    EXPECT_EQ(r.download_progress, 100);  // the upload form keeps the download stage
+    EXPECT_EQ(r.current_version_str, "1.0.7");
+    reset_firmware_state(r, FirmwareReset::Check);
+    EXPECT_EQ(r.download_progress, 0);
+    EXPECT_FALSE(r.downloading);
 }
 
 TEST(DeviceFirmware, PanelShowsOnlyItsOwnRecorder) {

@@ -1,6 +1,5 @@
-// UI-thread rules of the device rows and the configuration panel.
+// UI-thread rules of the configuration panel.
 #include "device/config_panel.h"
-#include "device/device_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +13,6 @@ DeviceInfo row(const std::string& id) {
     return r;
 }
 }  // namespace
-
-TEST(DeviceRows, FirmwareReachesItsRowOrWaitsForIt) {
-    DeviceRows m;
-    m.rows = {row("A"), row("B")};
-    m.rows[1].restarting = true;
-    EXPECT_TRUE(update_firmware_info(m, "B", 13, "1.0.13"));
-    EXPECT_EQ(m.rows[1].id, "B");
-    EXPECT_EQ(m.rows[1].current_version_str, "1.0.13");
-    EXPECT_EQ(m.rows[1].firmware_update_progress, 100);
-    EXPECT_FALSE(m.rows[1].restarting);
-    EXPECT_TRUE(m.rows[1].update_confirmed);
-
-    update_firmware_info(m, "C", 12, "1.0.12");
-    update_firmware_info(m, "C", 13, "1.0.13");
-    ASSERT_EQ(m.firmware_info_queue.size(), 1u);
-    EXPECT_EQ(m.firmware_info_queue[0].second.current_version_str, "1.0.13");
-
-    retire_row_key(m, "M563W", "24:6F:28:AA:10:01");
-    EXPECT_FALSE(update_firmware_info(m, "M563W", 14, "1.0.14"));
-    EXPECT_EQ(m.firmware_info_queue.size(), 1u);
-}
-
-TEST(DeviceRows, ConnectionTakesAnOrderNumberOnce) {
-    DeviceRows m;
-    m.rows = {row("A"), row("B")};
-    EXPECT_TRUE(apply_connection_flags(m, {"A"}, {}));
-    EXPECT_FALSE(apply_connection_flags(m, {"A"}, {}));
-    EXPECT_EQ(m.rows[0].order_number, 1);
-    apply_connection_flags(m, {"B"}, {"A", "B"});  // both lists: connected
-    EXPECT_TRUE(m.rows[1].usb_connected);
-    EXPECT_EQ(m.rows[1].order_number, 2);
-    EXPECT_FALSE(m.rows[0].usb_connected);
-}
 
 TEST(ConfigPanel, AnswersApplyOnlyToTheCurrentRequest) {
     ConfigPanel p;

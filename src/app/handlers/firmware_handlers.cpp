@@ -47,16 +47,7 @@ void DeviceHandlers::fill_firmware_panel(const std::string& mac, bool from_servi
     g->device_panel()->open_firmware_panel(q(mac), q(app::device_label_for_mac(all, mac)), q(from), to,
                                            from_service);
     d_.model->update_firmware_info(mac, [from_service](DeviceInfo& r) {
-        r.firmware_update_text.clear();
-        r.firmware_update_progress = 0;
-        r.write_progress = 0;
-        r.restarting = false;
-        r.writing = false;
-        r.update_confirmed = false;
-        if (from_service) {
-            r.download_progress = 0;
-            r.downloading = false;
-        }
+        app::reset_firmware_state(r, from_service ? app::FirmwareReset::Check : app::FirmwareReset::Upload);
     });
 }
 

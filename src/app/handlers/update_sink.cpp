@@ -143,14 +143,8 @@ void GlobalsUpdateSink::apply_firmware_missing(const std::string& mac) { report_
 void GlobalsUpdateSink::apply_firmware_download_started(const std::string& mac, const std::string& version_text,
                                                         uint8_t version) {
     model_->update_firmware_info(mac, [&](DeviceInfo& row) {
+        app::reset_firmware_state(row, app::FirmwareReset::Check);
         row.downloading = true;
-        row.download_progress = 0;
-        row.write_progress = 0;
-        row.firmware_update_progress = 0;
-        row.writing = false;
-        row.restarting = false;
-        row.update_confirmed = false;
-        row.firmware_update_text.clear();
         row.available_firmware_number = version;
         row.available_version_str = version_text;
     });
