@@ -14,6 +14,9 @@ Result<Db> Db::open(const std::string& path, int flags) {
         return Result<Db>::fail(e);
     }
     sqlite3_extended_result_codes(h, 1);
+    // A lock held by another connection (a copy, a reader) is waited for
+    // instead of failing the command at once.
+    sqlite3_busy_timeout(h, 5000);
     return Db(h);
 }
 

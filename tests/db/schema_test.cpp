@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/schema.h"
 #include "db/state.h"
 #include "db_fixture.h"
@@ -126,4 +129,22 @@ TEST(DbSchema, SpacingAndCaseDifferencesAreNotRebuilt) {
     sql(d.db(), w + ";");
     ASSERT_TRUE(init_db_schema_at(d.db().string()));
     EXPECT_EQ(scalar(d.db(), "SELECT sql FROM sqlite_master WHERE name='workers'"), "CREATE TABLE" + w.substr(12));
+}
+
+TEST(DbSchema, AWriteWaitsForAnotherConnectionsReadLock) {
+    TempDir d;
+    auto writer = init_db_schema_at(d.db().string());
+    ASSERT_TRUE(writer) << writer.error();
+    auto reader = Db::open(d.db().string(), SQLITE_OPEN_READONLY);
+    ASSERT_TRUE(reader) << reader.error();
+    // The reader holds a shared lock for a moment, as a copy or a query from outside does.
+    ASSERT_FALSE(reader->exec("BEGIN; SELECT count(*) FROM workers;"));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        (void)reader->exec("COMMIT");
+    });
+    const auto written = writer->exec("INSERT INTO workers(first_name, last_name) VALUES ('Ewa', 'Kot')");
+    release.join();
+    EXPECT_FALSE(written) << *written;
+    EXPECT_EQ(scalar(d.db(), "SELECT count(*) FROM workers"), "1");
 }

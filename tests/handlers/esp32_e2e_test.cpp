@@ -17,19 +17,6 @@ using namespace vurnal::handlers::testing;
 
 namespace {
 
-void use_short_timings() {
-    device::UsbTimings& t = device::usb_timings();
-    t.answer_deadline = device::Ms{800};
-    t.erase_deadline = device::Ms{800};
-    t.cdc_event_deadline = device::Ms{800};
-    t.port_read_timeout = device::Ms{100};
-    t.retry_pause = device::Ms{20};
-    t.write_pause_unit = device::Ms{5};
-    t.chunk_retry_pause = device::Ms{5};
-    t.cdc_probe_settle = device::Ms{30};
-    t.idle_sleep = device::Ms{10};
-}
-
 // Stands for the database worker: InsertMac stores the recorder and, as the
 // worker's reload of the device rows does, the rows arrive on the UI thread.
 class RowsDb final : public DeviceDbPort {
@@ -84,7 +71,7 @@ private:
 }  // namespace
 
 TEST(Esp32EndToEnd, FoundRecorderIsRegisteredAndShownWithItsFirmware) {
-    use_short_timings();
+    use_short_usb_timings(device::Ms{800});
     Window w;
     auto model = std::make_shared<sim::RecorderModel>();
     model->set_slot(0, "Hala 2");

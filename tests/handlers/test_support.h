@@ -7,6 +7,7 @@
 #include "shared_globals.h"
 #include "window/main_window.h"
 #include "common/log.h"
+#include "device/timing.h"
 
 #include <QGuiApplication>
 #include <QObject>
@@ -102,9 +103,11 @@ private:
     void record(const QString& s) { calls.push_back(s.toStdString()); }
 };
 
-struct Window {
-    Window() { ensure_app(); }
-    TestRoot root;
+// The globals, the window handle and the device model over a root of type R.
+template <class R>
+struct BasicWindow {
+    BasicWindow() { ensure_app(); }
+    R root;
     globals::SharedGlobals globals{&root};
     window::MainWindow window{&root};
     std::shared_ptr<DeviceModel> model = std::make_shared<DeviceModel>(&window);
@@ -117,6 +120,7 @@ struct Window {
         return i ? *devices().row(*i) : none;
     }
 };
+using Window = BasicWindow<TestRoot>;
 
 inline device::DeviceInfo make_row(const std::string& id, int32_t link, bool usb, int32_t model = 563,
                                    int32_t order = 0) {
@@ -163,5 +167,20 @@ private:
     };
     std::shared_ptr<Sink> sink_;
 };
+
+// Short USB pauses for tests that run the USB worker against the simulator;
+// `deadline` bounds every answer.
+inline void use_short_usb_timings(device::Ms deadline) {
+    device::UsbTimings& t = device::usb_timings();
+    t.answer_deadline = deadline;
+    t.erase_deadline = deadline;
+    t.cdc_event_deadline = deadline;
+    t.port_read_timeout = device::Ms{100};
+    t.retry_pause = device::Ms{20};
+    t.write_pause_unit = device::Ms{5};
+    t.chunk_retry_pause = device::Ms{5};
+    t.cdc_probe_settle = device::Ms{30};
+    t.idle_sleep = device::Ms{10};
+}
 
 }  // namespace vurnal::handlers::testing

@@ -59,7 +59,10 @@ protected:
     }
 
     WorkersEndToEnd() {
-        documents = std::filesystem::path(*platform::documents_dir()) / "workers_e2e";
+        // Each test its own HOME and database: the tests may run side by side.
+        testing::use_temp_home();
+        documents = std::filesystem::path(*platform::documents_dir()) /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(db::db_path(documents).parent_path());
         std::filesystem::create_directories(*app::app_folder());
         sink->set_device_model(w.model);

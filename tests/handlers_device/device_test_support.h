@@ -26,21 +26,7 @@ Q_SIGNALS:
     void show_get_events_popup();
 };
 
-struct DeviceWindow {
-    DeviceWindow() { ensure_app(); }
-    DeviceRoot root;
-    globals::SharedGlobals globals{&root};
-    window::MainWindow window{&root};
-    std::shared_ptr<DeviceModel> model = std::make_shared<DeviceModel>(&window);
-
-    globals::DeviceState& state() { return *globals.device_state(); }
-    globals::DeviceInfoModel& devices() { return *globals.device_state()->devices(); }
-    const device::DeviceInfo& row(const std::string& id) {
-        static const device::DeviceInfo none;
-        auto i = devices().index_of(id);
-        return i ? *devices().row(*i) : none;
-    }
-};
+using DeviceWindow = BasicWindow<DeviceRoot>;
 
 class RecordingDb final : public DeviceDbPort {
 public:

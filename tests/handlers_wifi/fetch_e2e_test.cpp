@@ -35,20 +35,6 @@ using testing::wait_until;
 constexpr const char* kUsbMac = "A4:CF:12:0B:3E:01";
 constexpr const char* kWifiMac = "a1:b2:c3:d4:e5:f6";  // the simulator's recorder
 
-void use_short_timings() {
-    device::UsbTimings& t = device::usb_timings();
-    // Generous deadlines: a busy machine must not fail the fetch.
-    t.answer_deadline = device::Ms{5000};
-    t.erase_deadline = device::Ms{5000};
-    t.cdc_event_deadline = device::Ms{5000};
-    t.port_read_timeout = device::Ms{100};
-    t.retry_pause = device::Ms{20};
-    t.write_pause_unit = device::Ms{5};
-    t.chunk_retry_pause = device::Ms{5};
-    t.cdc_probe_settle = device::Ms{30};
-    t.idle_sleep = device::Ms{10};
-}
-
 Rows query(const std::filesystem::path& file, const char* sql) {
     std::string error;
     auto rows = testing::read_db(file, sql, &error);
@@ -60,7 +46,7 @@ constexpr const char* kEventsPerRecorder =
     "GROUP BY d.mac ORDER BY d.mac";
 
 TEST(FetchEndToEnd, EventsOfAUsbAndANetworkRecorderReachTheDatabaseUnderTheirRecorder) {
-    use_short_timings();
+    testing::use_short_usb_timings(device::Ms{5000});  // generous: a busy machine must not fail the fetch
     testing::use_temp_home();
     const std::filesystem::path documents = *platform::documents_dir();
     std::filesystem::create_directories(db::db_path(documents).parent_path());
