@@ -1,20 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run and test.
+# Installs the Debian 12 packages the project needs, and only those that are
+# missing: a machine that has them all is left alone (no apt-get at all).
+#   install-deps.sh          what building and running the program needs
+#   install-deps.sh --tests  the same, plus what the tests need
+#   install-deps.sh --bench  the same, plus what the benchmarks need
 set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config ca-certificates
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs
+  qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
+  qml6-module-qt-labs-folderlistmodel
+  qt6-qpa-plugins libqt6svg6-dev libgl-dev libxkbcommon-dev
+  libsqlite3-dev libhidapi-dev libserialport-dev libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev libspdlog-dev libfmt-dev libxlsxwriter-dev zlib1g-dev libminizip-dev
+  fonts-dejavu-core fontconfig xdg-user-dirs
+)
+if [ "${1:-}" = "--tests" ]; then
+  # GoogleTest; the report checks read PDFs and XLSX files back.
+  packages+=(libgtest-dev libgmock-dev poppler-utils unzip)
+elif [ "${1:-}" = "--bench" ]; then
+  # Google Benchmark, and a virtual X server for the idle measurement.
+  packages+=(libbenchmark-dev xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+echo "Installing: ${missing[*]}"
 $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake ninja-build pkg-config git ca-certificates \
-  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools \
-  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
-  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
-  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs \
-  qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qttest \
-  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects \
-  qt6-qpa-plugins libqt6svg6-dev libgl-dev libxkbcommon-dev \
-  libsqlite3-dev sqlite3 libhidapi-dev libserialport-dev libcurl4-openssl-dev libssl-dev \
-  nlohmann-json3-dev libspdlog-dev libfmt-dev libxlsxwriter-dev zlib1g-dev libminizip-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-dejavu-core fontconfig xdg-user-dirs unzip poppler-utils
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

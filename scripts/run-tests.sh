@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless.
+# Installs what building and testing need (only what is missing), builds
+# everything and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/install-deps.sh --tests
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVURNAL_BUILD_TESTS=ON >/dev/null
 cmake --build build --parallel
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
