@@ -1,8 +1,8 @@
 #include "file_choices.h"
 
 #include "app_paths.h"
+#include "common/json_reader.h"
 #include "common/log.h"
-#include "json/json_value.h"
 #include "platform/documents.h"
 #include "settings/settings.h"
 

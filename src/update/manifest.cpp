@@ -1,6 +1,6 @@
 #include "update/manifest.h"
 
-#include "wifi/json_reader.h"
+#include "common/json_reader.h"
 
 #include <cctype>
 #include <charconv>
@@ -12,15 +12,12 @@ using json::Value;
 
 namespace {
 
-[[noreturn]] void invalid_length(size_t n, std::string_view expected) {
-    throw json::ReadError("invalid length " + std::to_string(n) + ", expected " + std::string(expected));
-}
-
 // Array form: values in declared order; "min" positions are needed.
 const std::vector<Value>& positions(const Value& v, size_t min, size_t max, std::string_view count_text) {
-    if (v.arr.size() < min) invalid_length(v.arr.size(), count_text);
-    if (v.arr.size() > max) invalid_length(v.arr.size(), count_text);
-    return v.arr;
+    const size_t n = v.items.size();
+    if (n < min || n > max)
+        json::fail("invalid length " + std::to_string(n) + ", expected " + std::string(count_text), v.end);
+    return v.items;
 }
 
 // A download entry of the manifest: object or array form; `read_version`
@@ -98,9 +95,8 @@ AuxFileInfo aux_file(const Value& v) {
 
 std::optional<std::vector<AuxFileInfo>> aux_files(const Value* v) {
     if (v == nullptr || v->is_null()) return std::nullopt;
-    if (!v->is_array()) json::invalid_type(*v, "a sequence");
     std::vector<AuxFileInfo> out;
-    for (const Value& e : v->arr) out.push_back(aux_file(e));
+    for (const Value& e : json::items_of(*v, "a sequence")) out.push_back(aux_file(e));
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "wifi/records.h"
 
-#include "wifi/json_reader.h"
+#include "common/json_reader.h"
 
 namespace vurnal::wifi {
 
@@ -59,10 +59,11 @@ ClockRegisters clock_registers(const Value& v) {
 RfidEvent rfid_event(const Value& v) {
     RfidEvent r;
     if (v.is_array()) {
-        if (v.arr.size() != 11)
-            throw json::ReadError("invalid length " + std::to_string(v.arr.size()) +
-                                  ", expected struct RfidEvent with 11 elements");
-        const auto& a = v.arr;
+        if (v.items.size() != 11)
+            json::fail("invalid length " + std::to_string(v.items.size()) +
+                           ", expected struct RfidEvent with 11 elements",
+                       v.end);
+        const auto& a = v.items;
         r.frame = json::read_u8(a[0]);
         r.idx = json::read_u32(a[1]);
         r.rfid = json::read_string(a[2]);
@@ -223,8 +224,7 @@ net::Result<WifiScanResponse> read_record<WifiScanResponse>(std::string_view bod
         Fields f(v, {{"networks"}}, "struct WifiScanResponse");
         WifiScanResponse r;
         if (auto x = f.get(0)) {
-            if (!x->is_array()) json::invalid_type(*x, "a sequence");
-            for (const Value& e : x->arr) {
+            for (const Value& e : json::items_of(*x, "a sequence")) {
                 Fields n(e, {{"ssid"}, {"rssi"}}, "struct WifiScanNetwork");
                 WifiScanNetwork net;
                 if (auto s = n.get(0)) net.ssid = json::read_string(*s);
@@ -240,10 +240,10 @@ net::Result<WifiScanResponse> read_record<WifiScanResponse>(std::string_view bod
 template <>
 net::Result<std::vector<AllEventsItem>> read_record<std::vector<AllEventsItem>>(std::string_view body) {
     return guarded<std::vector<AllEventsItem>>(body, [](const Value& v) {
-        if (!v.is_array()) json::invalid_type(v, "a sequence");
+        const auto& elements = json::items_of(v, "a sequence");
         std::vector<AllEventsItem> items;
-        items.reserve(v.arr.size());
-        for (const Value& e : v.arr) {
+        items.reserve(elements.size());
+        for (const Value& e : elements) {
             try {
                 items.emplace_back(rfid_event(e));
                 continue;
@@ -252,7 +252,7 @@ net::Result<std::vector<AllEventsItem>> read_record<std::vector<AllEventsItem>>(
             try {
                 items.emplace_back(events_meta(e));
             } catch (const json::ReadError&) {
-                throw json::ReadError("data did not match any variant of untagged enum AllEventsItem");
+                json::fail("data did not match any variant of untagged enum AllEventsItem", e.end);
             }
         }
         return items;
@@ -262,8 +262,9 @@ net::Result<std::vector<AllEventsItem>> read_record<std::vector<AllEventsItem>>(
 net::Result<bool> read_policy_written(std::string_view body) {
     return guarded<bool>(body, [](const Value& v) {
         if (!v.is_object()) return false;
+        json::check_unique_keys(v);
         const Value* w = v.find("written");
-        return w != nullptr && w->kind == Value::Kind::Uint && w->u == 1;
+        return w != nullptr && w->is_number() && w->integral && w->text == "1";
     });
 }
 

@@ -127,6 +127,12 @@ TEST_F(LanguageFiles, UnusableFilesAreLoggedAndReplacedByPolish) {
     texts.set("btn_ok", "x");
     load_language_from(dir.str(), "sk", texts.obj);  // top level not an object
     EXPECT_EQ(texts.get("btn_ok"), "OK pl");
+
+    file("fr.json", R"({"btn_ok":"OK fr","btn_ok":"OK fr 2"})");
+    texts.set("btn_ok", "x");
+    load_language_from(dir.str(), "fr", texts.obj);  // a key given twice
+    EXPECT_EQ(texts.get("btn_ok"), "OK pl");
+    EXPECT_TRUE(log.contains("[WARN] Nie można sparsować pliku językowego: " + dir.str("fr.json")));
 }
 
 TEST_F(LanguageFiles, NoLanguageTextAtAllKeepsTheBuiltInTexts) {

@@ -145,12 +145,12 @@ TEST(SettingsText, RejectedFilesNameTheFault) {
     };
     const std::string obj = object_with("");
     const Case cases[] = {
-        {"empty", "", "EOF while parsing a value at line 1 column 0"},
-        {"only blanks", " \n ", "EOF while parsing a value at line 2 column 1"},
-        {"truncated", obj.substr(0, obj.size() - 1), "EOF while parsing an object"},
-        {"not json", "settings", "expected value at line 1 column 1"},
-        {"byte-order mark", "\xEF\xBB\xBF" + obj, "expected value at line 1 column 1"},
-        {"trailing characters", obj + " x", "trailing characters at line 1 column"},
+        {"empty", "", "unexpected end of input; expected '[', '{', or a literal at line 1 column 0"},
+        {"only blanks", " \n ", "unexpected end of input; expected '[', '{', or a literal at line 2 column 1"},
+        {"truncated", obj.substr(0, obj.size() - 1), "unexpected end of input; expected '}' at line 1 column"},
+        {"not json", "settings", "invalid literal at line 1 column 1"},
+        {"byte-order mark", "\xEF\xBB\xBF" + obj, "unexpected byte-order mark at line 1 column 1"},
+        {"trailing characters", obj + " x", "expected end of input at line 1 column"},
         {"text for integer", object_with(R"("ui_scale_percent":"100")"), R"(invalid type: string "100", expected i32)"},
         {"negative width", object_with(R"("window_width":-1)"), "invalid value: integer `-1`, expected u32"},
         {"width above u32", object_with(R"("window_height":4294967296)"), "invalid value: integer `4294967296`, expected u32"},
@@ -211,7 +211,8 @@ TEST(SettingsFile, InvalidUtf8LogsTheReadErrorThenTheParseErrorOfAnEmptyText) {
     load_settings_from(path, [] { return Settings{}; });
     const std::string text = log.text();
     const auto read_at = text.find("[ERROR] Błąd odczytu settings.json: ");
-    const auto parse_at = text.find("[ERROR] Błąd parsowania settings.json: EOF while parsing a value at line 1 column 0");
+    const auto parse_at = text.find("[ERROR] Błąd parsowania settings.json: syntax error while parsing value - unexpected "
+                                    "end of input; expected '[', '{', or a literal at line 1 column 0");
     ASSERT_NE(read_at, std::string::npos) << text;
     ASSERT_NE(parse_at, std::string::npos) << text;
     EXPECT_LT(read_at, parse_at);

@@ -35,12 +35,21 @@ std::optional<std::string> read_utf8(const std::string& path) {
     return text;
 }
 
+// The document; a key given twice in its top-level object makes it unreadable.
+std::optional<json::Value> parse_language(std::string_view text) {
+    try {
+        json::Value v = json::parse(text);
+        if (v.is_object()) json::check_unique_keys(v);
+        return v;
+    } catch (const json::ReadError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<json::Value> read_json(const std::string& path) {
     auto text = read_utf8(path);
     if (!text) return std::nullopt;
-    auto parsed = json::parse(*text);
-    if (auto* v = std::get_if<json::Value>(&parsed)) return std::move(*v);
-    return std::nullopt;
+    return parse_language(*text);
 }
 
 std::string lower(const std::string& s) { return QString::fromStdString(s).toLower().toStdString(); }
@@ -113,8 +122,7 @@ json::Value language_map(const std::string& dir, const std::string& code) {
     json::Value map;
     map.kind = json::Value::Kind::Object;
     if (auto text = read_utf8(path)) {
-        auto parsed = json::parse(*text);
-        if (auto* v = std::get_if<json::Value>(&parsed)) map = std::move(*v);
+        if (auto v = parse_language(*text)) map = std::move(*v);
         else log->warn("Nie można sparsować pliku językowego: {}", path);
     } else {
         log->warn("Nie znaleziono pliku językowego: {}", path);

@@ -1,7 +1,7 @@
 #pragma once
 // Language files: one JSON object per language code in the folder "lang";
 // "pl.json" completes every other language.
-#include "json/json_value.h"
+#include "common/json_reader.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
 #include "app_paths.h"
+#include "common/json_reader.h"
 #include "common/log.h"
-#include "json/json_value.h"
 #include "lang/language.h"
 
 #include <fcntl.h>

@@ -1,10 +1,9 @@
 // settings.json text: strict reading (types, ranges, duplicates, required keys)
 // and compact writing in file order.
-#include "json/json_value.h"
+#include "common/json_reader.h"
 #include "settings/settings.h"
 
 #include <array>
-#include <limits>
 #include <string_view>
 
 namespace vurnal::app {
@@ -70,109 +69,75 @@ const std::array<Field, 39>& fields() {
 }
 #undef VURNAL_FIELD
 
-std::string type_error(const Value& v, std::string_view expected) {
-    return json::at("invalid type: " + v.describe() + ", expected " + std::string(expected), v.end);
-}
-
-// An integer of the given range; a fitting error otherwise.
-template <class T>
-std::optional<std::string> read_int(const Value& v, T& out, std::string_view name) {
-    if (v.kind == Value::Kind::Number && v.integral) {
-        if (auto i = v.as_int64()) {
-            if (*i >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                *i <= static_cast<int64_t>(std::numeric_limits<T>::max())) {
-                out = static_cast<T>(*i);
-                return std::nullopt;
-            }
-            return json::at("invalid value: integer `" + v.text + "`, expected " + std::string(name), v.end);
-        }
-        if (v.as_uint64())
-            return json::at("invalid value: integer `" + v.text + "`, expected " + std::string(name), v.end);
-    }
-    return type_error(v, name);
-}
-
-std::optional<std::string> read_field(const Field& f, const Value& v, Settings& s) {
+void read_field(const Field& f, const Value& v, Settings& s) {
     void* m = f.member(s);
     switch (f.kind) {
-    case Kind::I32: return read_int(v, *static_cast<int32_t*>(m), "i32");
-    case Kind::U32: return read_int(v, *static_cast<uint32_t*>(m), "u32");
-    case Kind::Bool:
-        if (v.kind != Value::Kind::Bool) return type_error(v, "a boolean");
-        *static_cast<bool*>(m) = v.boolean;
-        return std::nullopt;
+    case Kind::I32: *static_cast<int32_t*>(m) = json::read_i32(v); return;
+    case Kind::U32: *static_cast<uint32_t*>(m) = json::read_u32(v); return;
+    case Kind::Bool: *static_cast<bool*>(m) = json::read_bool(v); return;
     case Kind::Text:
-    case Kind::Path:
-        if (v.kind != Value::Kind::String) return type_error(v, "a string");
-        *static_cast<std::string*>(m) = v.text;
-        return std::nullopt;
+    case Kind::Path: *static_cast<std::string*>(m) = json::read_string(v); return;
     case Kind::Dirs: {
-        if (v.kind != Value::Kind::Object) return type_error(v, "a map");
         std::map<std::string, std::string> dirs;
-        for (const auto& [key, dir] : v.members) {
-            if (dir.kind != Value::Kind::String) return type_error(dir, "a string");
-            dirs[key] = dir.text;
-        }
+        json::for_each_member(v, "a map",
+                              [&](const std::string& key, const Value& dir) { dirs[key] = json::read_string(dir); });
         *static_cast<std::map<std::string, std::string>*>(m) = std::move(dirs);
-        return std::nullopt;
+        return;
     }
     case Kind::Ids: {
-        if (v.kind != Value::Kind::Array) return type_error(v, "a sequence");
         std::vector<int64_t> ids;
-        for (const Value& item : v.items) {
-            int64_t id = 0;
-            if (auto err = read_int(item, id, "i64")) return err;
-            ids.push_back(id);
-        }
+        for (const Value& item : json::items_of(v, "a sequence")) ids.push_back(json::read_i64(item));
         *static_cast<std::vector<int64_t>*>(m) = std::move(ids);
-        return std::nullopt;
+        return;
     }
     }
-    return std::nullopt;
 }
 
-std::variant<Settings, std::string> from_object(const Value& root) {
+// Members in file order: a key of the table is read at once, any other skipped.
+Settings from_object(const Value& root) {
     Settings s;  // every key at its value for a missing key
     const auto& table = fields();
     std::array<bool, 39> seen{};
-    for (const auto& [key, value] : root.members) {
+    json::for_each_member(root, "struct Settings", [&](const std::string& key, const Value& value) {
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].key != key) continue;
-            if (seen[i]) return json::at("duplicate field `" + key + "`", value.end);
             seen[i] = true;
-            if (auto err = read_field(table[i], value, s)) return *err;
+            read_field(table[i], value, s);
             break;
         }
-    }
+    });
     for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].required && !seen[i])
-            return json::at("missing field `" + std::string(table[i].key) + "`", root.end);
+        if (table[i].required && !seen[i]) json::fail("missing field `" + std::string(table[i].key) + "`", root.end);
     return s;
 }
 
-std::variant<Settings, std::string> from_array(const Value& root) {
+// Values by position; the array may stop after the last required key.
+Settings from_array(const Value& root) {
     Settings s;
     const auto& table = fields();
-    const auto expected = std::string(", expected struct Settings with 39 elements");
-    if (root.items.size() > table.size())
-        return json::at("invalid length " + std::to_string(root.items.size()) + expected, root.end);
-    for (size_t i = 0; i < root.items.size(); ++i)
-        if (auto err = read_field(table[i], root.items[i], s)) return *err;
+    const auto invalid_length = [&] {
+        json::fail("invalid length " + std::to_string(root.items.size()) +
+                       ", expected struct Settings with 39 elements",
+                   root.end);
+    };
+    if (root.items.size() > table.size()) invalid_length();
+    for (size_t i = 0; i < root.items.size(); ++i) read_field(table[i], root.items[i], s);
     for (size_t i = root.items.size(); i < table.size(); ++i)
-        if (table[i].required)
-            return json::at("invalid length " + std::to_string(root.items.size()) + expected, root.end);
+        if (table[i].required) invalid_length();
     return s;
 }
 
 }  // namespace
 
 std::variant<Settings, std::string> parse_settings(std::string_view text) {
-    auto parsed = json::parse(text);
-    if (auto* err = std::get_if<std::string>(&parsed)) return *err;
-    const Value& root = std::get<Value>(parsed);
-    if (root.kind == Value::Kind::Object) return from_object(root);
-    if (root.kind == Value::Kind::Array) return from_array(root);
-    return type_error(root, "struct Settings");
+    try {
+        const Value root = json::parse(text);
+        if (root.is_object()) return from_object(root);
+        if (root.is_array()) return from_array(root);
+        json::invalid_type(root, "struct Settings");
+    } catch (const json::ReadError& e) {
+        return std::string(e.what());
+    }
 }
 
 std::variant<std::string, std::string> settings_to_json(const Settings& in) {
