@@ -13,6 +13,12 @@ std::optional<std::string> app_folder() {
     return *docs + "/" + kAppFolderName;
 }
 
+std::optional<std::string> update_service_path() {
+    auto folder = app_folder();
+    if (!folder) return std::nullopt;
+    return *folder + "/" + kUpdateServiceFileName;
+}
+
 std::optional<std::string> install_dir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -7,9 +7,15 @@
 namespace vurnal::app {
 
 inline constexpr const char* kAppFolderName = "Zenthrovak";
+// The update service's address (and trust anchor), set by the user or an administrator.
+inline constexpr const char* kUpdateServiceFileName = "update-service.json";
 
 // Documents/Zenthrovak; nullopt when the Documents folder is unknown.
 std::optional<std::string> app_folder();
+
+// Documents/Zenthrovak/update-service.json, the update service's setting;
+// nullopt when the Documents folder is unknown.
+std::optional<std::string> update_service_path();
 
 // The parent of the executable's folder; nullopt when the executable's path is unknown.
 std::optional<std::string> install_dir();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -90,6 +91,19 @@ public:
     std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(state_->mutex);
         state_->ready.wait_for(lock, timeout, [&] { return !state_->queue.empty() || state_->senders == 0; });
+        return pop_locked();
+    }
+    // Waits for a value until the deadline or a stop request (nullopt then).
+    // A closed channel is waited on like an empty one: nothing can arrive, so
+    // the wait lasts until the deadline.
+    template <class Clock, class Duration>
+    std::optional<T> recv_until(std::chrono::time_point<Clock, Duration> deadline, const std::stop_token& stop) {
+        std::stop_callback wake(stop, [s = state_] {
+            std::lock_guard lock(s->mutex);
+            s->ready.notify_all();
+        });
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait_until(lock, deadline, [&] { return !state_->queue.empty() || stop.stop_requested(); });
         return pop_locked();
     }
     std::optional<T> try_recv() {

@@ -2,6 +2,7 @@
 // Finding current recorders on serial ports, recognising them after a
 // firmware update, and syncing their settings when they are first seen.
 #include "device/ports.h"
+#include "device/timing.h"
 #include "device/transport.h"
 #include "device/ui_post.h"
 
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace vurnal::device {
-
-using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct OtaWatchEntry {
     std::string port;

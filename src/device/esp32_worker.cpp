@@ -9,11 +9,10 @@
 #include "device/usb_log.h"
 #include "device/worker_loop.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace vurnal::device {
-
-using namespace std::chrono_literals;
 
 Result<Frame> cdc_read_register(SerialPort& port, uint8_t offset, uint8_t count) {
     return cdc_request(port, register_read_frame(offset, count));
@@ -34,13 +33,17 @@ namespace {
 class Esp32Worker {
 public:
     explicit Esp32Worker(Esp32WorkerArgs a) : args_(std::move(a)) {
-        const auto past = std::chrono::steady_clock::now() - 60s;
-        scan_at_ = watch_at_ = poll_at_ = past;
+        // All three are due at the first idle pass.
+        const UsbTimings& tm = usb_timings();
+        const auto now = std::chrono::steady_clock::now();
+        scan_at_ = now - tm.cdc_scan_every;
+        watch_at_ = now - tm.ota_watch_every;
+        poll_at_ = now - tm.cdc_poll_every;
     }
 
     void run(std::stop_token stop) {
         serve_commands<usb_command::Stop>(
-            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { idle(); }, "Wątek nowych ESP32: stop");
+            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { return idle(); }, "Wątek nowych ESP32: stop");
     }
 
 private:
@@ -74,21 +77,28 @@ private:
 
     const UsbPoster& ui() const { return args_.poster; }
 
-    void idle() {
-        const auto now = std::chrono::steady_clock::now();
-        const auto scan_every = st_.ota_return_watch.empty() ? 3000ms : 500ms;
-        if (now - scan_at_ >= scan_every) {
-            scan_at_ = now;
+    // Discovery every 3 s (0.5 s while a recorder restarts), the restart watch
+    // every 0.5 s and the card poll every second. The watch and the poll are
+    // left out of the next wake-up while they have nothing to look at.
+    SteadyTime idle() {
+        const UsbTimings& tm = usb_timings();
+        auto scan_every = [&] { return st_.ota_return_watch.empty() ? tm.cdc_scan_every : tm.cdc_scan_restart_every; };
+        if (std::chrono::steady_clock::now() - scan_at_ >= scan_every()) {
+            scan_at_ = std::chrono::steady_clock::now();
             cdc_scan(st_, args_.env, ui());
         }
-        if (std::chrono::steady_clock::now() - watch_at_ >= 500ms) {
+        if (std::chrono::steady_clock::now() - watch_at_ >= tm.ota_watch_every) {
             watch_at_ = std::chrono::steady_clock::now();
             watch_tick();
         }
-        if (std::chrono::steady_clock::now() - poll_at_ >= 1000ms) {
+        if (std::chrono::steady_clock::now() - poll_at_ >= tm.cdc_poll_every) {
             poll_at_ = std::chrono::steady_clock::now();
             poll_tick();
         }
+        SteadyTime next = scan_at_ + scan_every();
+        if (!st_.ota_return_watch.empty()) next = std::min(next, watch_at_ + tm.ota_watch_every);
+        if (!st_.cdc_open_ports.empty()) next = std::min(next, poll_at_ + tm.cdc_poll_every);
+        return next;
     }
 
     void watch_tick() {
@@ -365,9 +375,15 @@ private:
             return;
         }
         auto mf = get_model_and_firmware(UsbTransport::cdc(*t->port));
-        if (!mf || !mf->model_code) {
+        if (!mf) {
             return_port(std::move(*t));
             ui().post([key](UsbUiSink& s) { s.post_ota_not_confirmed(key); });
+            return;
+        }
+        if (!mf->model_code) {
+            // It answered, but not as a current model: an older recorder has no update over USB.
+            return_port(std::move(*t));
+            ui().post([key](UsbUiSink& s) { s.post_ota_not_supported(key); });
             return;
         }
         const int32_t model = *mf->model_code;

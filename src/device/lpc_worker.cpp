@@ -7,9 +7,9 @@
 #include "device/usb_log.h"
 #include "device/worker_loop.h"
 
-namespace vurnal::device {
+#include <algorithm>
 
-using namespace std::chrono_literals;
+namespace vurnal::device {
 
 Result<ChunkRead> hid_event_chunk(HidDevice& dev, uint32_t address, uint32_t length) {
     const Report report = to_report(read_frame(address, static_cast<uint8_t>(length)));
@@ -33,26 +33,35 @@ namespace {
 class LpcWorker {
 public:
     explicit LpcWorker(LpcWorkerArgs a) : args_(std::move(a)) {
-        scan_at_ = poll_at_ = std::chrono::steady_clock::now() - 60s;
+        // Both are due at the first idle pass.
+        const auto now = std::chrono::steady_clock::now();
+        scan_at_ = now - usb_timings().hid_scan_every;
+        poll_at_ = now - usb_timings().hid_poll_every;
     }
 
     void run(std::stop_token stop) {
         serve_commands<lpc_command::Stop>(
-            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { idle(); }, "Wątek starych LPC: stop.");
+            args_.commands, stop, [this](auto& c) { serve(c); }, [this] { return idle(); }, "Wątek starych LPC: stop.");
     }
 
 private:
     const UsbPoster& ui() const { return args_.poster; }
 
-    void idle() {
-        if (std::chrono::steady_clock::now() - scan_at_ >= 3s) {
+    // Discovery every 3 s and one card poll a second; the poll is left out of
+    // the next wake-up while no recorder is known, since it would find nothing.
+    SteadyTime idle() {
+        const UsbTimings& tm = usb_timings();
+        if (std::chrono::steady_clock::now() - scan_at_ >= tm.hid_scan_every) {
             scan_at_ = std::chrono::steady_clock::now();
             hid_scan(st_, args_.env, ui());
         }
-        if (std::chrono::steady_clock::now() - poll_at_ >= 1s) {
+        if (std::chrono::steady_clock::now() - poll_at_ >= tm.hid_poll_every) {
             poll_at_ = std::chrono::steady_clock::now();
             poll();
         }
+        SteadyTime next = scan_at_ + tm.hid_scan_every;
+        if (!st_.hid_paths.empty()) next = std::min(next, poll_at_ + tm.hid_poll_every);
+        return next;
     }
 
     void poll() {
@@ -114,7 +123,7 @@ private:
 
     LpcWorkerArgs args_;
     HidScanState st_;
-    std::chrono::steady_clock::time_point scan_at_, poll_at_;
+    SteadyTime scan_at_, poll_at_;
     size_t poll_index_ = 0;
 };
 

@@ -6,6 +6,7 @@
 namespace vurnal::device {
 
 using Ms = std::chrono::milliseconds;
+using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct UsbTimings {
     Ms answer_deadline{10000};     // one exchange
@@ -23,7 +24,13 @@ struct UsbTimings {
     Ms cdc_probe_settle{1000};
     Ms ota_start_pause{500};
     Ms ota_block_pause{20};
-    Ms idle_sleep{50};
+    // Idle work of the USB workers; between passes they sleep on their channel.
+    Ms hid_scan_every{3000};        // HID discovery, older recorders
+    Ms hid_poll_every{1000};        // card register of one older recorder
+    Ms cdc_scan_every{3000};        // CDC discovery
+    Ms cdc_scan_restart_every{500}; // CDC discovery while a recorder restarts after an update
+    Ms ota_watch_every{500};        // restart watch after an update over USB
+    Ms cdc_poll_every{1000};        // card register of every current recorder
     Ms wifi_checks[3] = {Ms{3000}, Ms{7000}, Ms{13000}};  // status checks after a Wi-Fi save
 };
 

@@ -33,12 +33,15 @@ std::string range_text(Date d) {
 
 std::string safe_name_part(std::string_view worker_name) {
     std::string out;
+    out.reserve(worker_name.size());
     for (char c : worker_name) {
         if (c == ' ') continue;
         const auto u = static_cast<unsigned char>(c);
-        out += (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) ? '_' : c;
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
+        // Each ".." becomes "_", taken from the left.
+        if (c == '.' && !out.empty() && out.back() == '.') out.back() = '_';
+        else out.push_back(c);
     }
-    for (size_t pos; (pos = out.find("..")) != std::string::npos;) out.replace(pos, 2, "_");
     if (!out.empty() && out.front() == '.') out.front() = '_';
     return out;
 }

@@ -5,9 +5,13 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 namespace vurnal::report {
 
@@ -25,14 +29,25 @@ ReportResult write_file_whole(const std::filesystem::path& target, std::string_v
 
 std::filesystem::path temporary_sibling(const std::filesystem::path& target, std::string& error) {
     const auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::string templ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(templ.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return {};
+    std::string stem = target.filename().string();
+    stem.insert(stem.begin(), '.');
+    stem.push_back('.');
+    // Created as any new file is (0666 less the umask), since it becomes the
+    // user's file by the rename; a random name, created exclusively.
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+        std::filesystem::path path = dir / (stem + suffix);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) break;
     }
-    ::close(fd);
-    return templ;
+    error = std::strerror(errno);
+    return {};
 }
 
 ReportResult commit_temporary(const std::filesystem::path& temp, const std::filesystem::path& target) {

@@ -12,7 +12,8 @@ namespace vurnal::report {
 // The error message is the system's text.
 ReportResult write_file_whole(const std::filesystem::path& target, std::string_view bytes);
 
-// A fresh temporary path next to `target` (the file is created empty).
+// A fresh temporary path next to `target`; the file is created empty, with the
+// permissions of any new file (0666 less the umask).
 std::filesystem::path temporary_sibling(const std::filesystem::path& target, std::string& error);
 
 // Renames `temp` onto `target`, removing `temp` on failure.

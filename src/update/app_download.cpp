@@ -145,10 +145,10 @@ net::Result<fs::path> download_attempt(const UpdateConfig& config, const fs::pat
         const uint64_t start = done;
         const uint64_t end = std::min(done + config.range_size, size) - 1;
         net::Result<RangeOutcome> got = net::Error::other("no try");
-        for (int attempt = 1; attempt <= 3; ++attempt) {
+        for (int attempt = 1;; ++attempt) {
             if (cancel) return net::Error::other("Pobieranie anulowane");
             got = fetch_range(client, app.download_url, start, end, size, config.range_timeout_ms, range);
-            if (got || attempt == 3 || !is_transient(got.error())) break;
+            if (got || !try_again(attempt, got.error())) break;
             std::this_thread::sleep_for(config.retry_pause);
         }
         if (!got) return got.error();
@@ -247,9 +247,9 @@ net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& conf
     std::vector<StagedFile> staged;
     for (const auto& f : files) {
         net::Result<std::string> body = net::Error::other("no try");
-        for (int attempt = 1; attempt <= 3; ++attempt) {
+        for (int attempt = 1;; ++attempt) {
             body = fetch_aux(config, f);
-            if (body || attempt == 3 || !is_transient(body.error())) break;
+            if (body || !try_again(attempt, body.error())) break;
             std::this_thread::sleep_for(config.retry_pause);
         }
         if (!body) return fail(f.rel_path, body.error().text);
@@ -267,7 +267,7 @@ net::Result<fs::path> download_with_progress(const UpdateConfig& config, const A
     if (!dir) return dir.error();
     for (int attempt = 1;; ++attempt) {
         auto r = download_attempt(config, *dir, app, cancel, progress);
-        if (r || attempt >= 3 || !is_transient(r.error())) return r;
+        if (r || !try_again(attempt, r.error())) return r;
         std::this_thread::sleep_for(config.retry_pause);
     }
 }

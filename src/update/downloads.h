@@ -2,6 +2,7 @@
 // Fetches from the update service: the manifest, the auxiliary files and the
 // program executable in verified ranges, and firmware images.
 #include "update/manifest.h"
+#include "update/retry.h"
 #include "update/update_config.h"
 
 #include <atomic>

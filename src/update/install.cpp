@@ -29,7 +29,10 @@ net::Error sys_error(const std::string& what, const fs::path& p) {
 
 // Copies src next to dst under a temporary name, flushes it to disk and renames it over dst.
 net::Result<net::Unit> replace_file(const fs::path& src, const fs::path& dst, mode_t mode) {
-    const fs::path tmp = dst.parent_path() / ("." + dst.filename().string() + ".new");
+    std::string name = ".";
+    name += dst.filename().string();
+    name += ".new";
+    const fs::path tmp = dst.parent_path() / name;
     std::ifstream in(src, std::ios::binary);
     if (!in) return sys_error("cannot read", src);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);

@@ -7,6 +7,8 @@
 namespace vurnal::update {
 
 net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config) {
+    // Without a service nothing is asked and nothing is logged.
+    if (!config.has_service()) return net::Error::other(kNoUpdateServiceText);
     auto log = log::get("update");
     std::string base = config.service_url;
     while (!base.empty() && base.back() == '/') base.pop_back();
@@ -25,7 +27,7 @@ net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config) {
             error = m.error();
             log->warn("Błąd parsowania manifestu aktualizacji: {}", error.text);
         }
-        if (attempt >= 3 || !is_transient(error)) return error;
+        if (!try_again(attempt, error)) return error;
         log->warn("Pobieranie aktualizacji: próba {}/3 nieudana, ponawiam: {}", attempt, error.text);
         std::this_thread::sleep_for(config.retry_pause);
     }

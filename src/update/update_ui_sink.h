@@ -29,8 +29,12 @@ public:
     virtual void apply_app_download_failed(const std::string& message) = 0;
     virtual void apply_app_download_cancelled() = 0;
     virtual void apply_app_update_cancelled() = 0;
+    // No update service is set: a program check asks nothing and says so.
+    virtual void apply_update_service_missing() = 0;
     virtual void apply_firmware_check_started(const std::string& mac, uint8_t version) = 0;
     virtual void apply_firmware_check_aborted(const std::string& mac) = 0;
+    // A recorder's firmware check without an update service; `version` as it reports it.
+    virtual void apply_firmware_service_missing(const std::string& mac, uint8_t version) = 0;
     virtual void apply_firmware_check_result(const std::string& mac, const UpdateManifest& manifest,
                                              uint32_t model_code, uint8_t version) = 0;
     virtual void apply_firmware_missing(const std::string& mac) = 0;

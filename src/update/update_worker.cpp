@@ -33,6 +33,10 @@ private:
     }
 
     void check(bool report_failure) {
+        if (!config_.has_service()) {
+            post([](UpdateUiSink& s) { s.apply_update_service_missing(); });
+            return;
+        }
         post([](UpdateUiSink& s) { s.apply_app_update_check_started(); });
         auto m = fetch_update_manifest(config_);
         if (!m) {
@@ -110,6 +114,10 @@ private:
     }
 
     void handle(const CheckFirmware& cmd) {
+        if (!config_.has_service()) {
+            post([mac = cmd.mac, v = cmd.version](UpdateUiSink& s) { s.apply_firmware_service_missing(mac, v); });
+            return;
+        }
         log_->info("Sprawdzanie dostępności aktualizacji firmware dla {} (model={}, wersja={})", cmd.mac,
                    cmd.model_code, cmd.version);
         post([mac = cmd.mac, v = cmd.version](UpdateUiSink& s) { s.apply_firmware_check_started(mac, v); });
@@ -130,6 +138,11 @@ private:
     }
 
     void handle(const DownloadFirmware& cmd) {
+        if (!config_.has_service()) {
+            resume_discovery(cmd);
+            post([mac = cmd.mac](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, kNoUpdateServiceText); });
+            return;
+        }
         // Without a manifest the request would end with no answer and discovery
         // left off; fetch one as a firmware check does, and report a failure.
         if (!manifest_) {

@@ -194,6 +194,6 @@ uint32_t discovery_model_code(uint8_t hw) {
     }
 }
 
-std::string model_display_name(uint32_t model_code) { return "M" + std::to_string(model_code) + "WiFi"; }
+std::string model_display_name(uint32_t model_code) { return fmt::format("M{}WiFi", model_code); }
 
 }  // namespace vurnal::wifi

@@ -41,7 +41,8 @@ protected:
     void start() {
         auto [tx_, rx] = vurnal::make_channel<UsbCommand>();
         tx = tx_;
-        auto serial = std::make_shared<ListedSerialBackend>([m = ports_mutex, p = ports_list] {
+        auto serial = std::make_shared<ListedSerialBackend>([m = ports_mutex, p = ports_list, tid = worker_tid] {
+            tid->store(current_thread_id());  // discovery runs on the worker's thread
             std::lock_guard l(*m);
             return *p;
         });
@@ -64,6 +65,7 @@ protected:
     std::unique_ptr<PtyRecorder> pty;
     std::shared_ptr<std::mutex> ports_mutex = std::make_shared<std::mutex>();
     std::shared_ptr<std::vector<std::string>> ports_list = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::atomic<long>> worker_tid = std::make_shared<std::atomic<long>>(0);
     vurnal::Sender<UsbCommand> tx;
     std::jthread worker;
 };
@@ -186,14 +188,31 @@ TEST_F(Esp32, FirmwareUpdateMergesAPseudoIdentityWhenTheRecorderReturnsWithAMac)
     EXPECT_FALSE(sink->has("ota_not_confirmed:M563W"));
 }
 
-TEST_F(Esp32, EmptyOrRejectedFirmwareKeepsThePort) {
+TEST_F(Esp32, FirmwareThatCannotBeWrittenKeepsThePort) {
     start();
     ASSERT_TRUE(seen("flags:" + mac + "|"));
+    const std::vector<uint8_t> image(10, 1);
     tx.send(usb_command::FirmwareUpdate{mac, {}, std::nullopt});
     ASSERT_TRUE(seen("ota_failed:" + mac + ",Blad podczas aktualizacji: Pusty plik firmware"));
     model->set_reject_ota(true);
-    tx.send(usb_command::FirmwareUpdate{mac, std::vector<uint8_t>(10, 1), std::nullopt});
+    tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
     ASSERT_TRUE(seen("ota_failed:" + mac + ",Blad podczas aktualizacji: Urzadzenie odrzucilo aktualizacje"));
+    model->set_reject_ota(false);
+
+    // Answering as an older model: that family takes no update over USB.
+    model->set_model_byte(1);
+    tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
+    ASSERT_TRUE(seen("ota_not_supported:" + mac));
+    // No answer at all: the model is unknown, the update not confirmed.
+    model->set_model_byte(4);
+    model->fault_silence(true);
+    tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
+    ASSERT_TRUE(seen("ota_not_confirmed:" + mac));
+    model->fault_silence(false);
+    EXPECT_EQ(sink->count_prefix("ota_started:"), 1);  // only the rejected transfer started
+    EXPECT_EQ(sink->count_prefix("ota_not_supported:"), 1);
+    EXPECT_TRUE(model->firmware_received().empty());
+
     tx.send(usb_command::SaveAlias{mac, "dalej"});
     ASSERT_TRUE(seen("alias:" + mac + ",dalej,OK_ALIAS"));
 }
@@ -240,4 +259,31 @@ TEST(CdcScan, RecordersWithoutMacGetNumberedPseudoIdentities) {
     cdc_scan(st, env, poster);
     ASSERT_TRUE(wait_until([&] { return sink->count_prefix("flags:") == 4; }));
     EXPECT_EQ(st.cdc_port_keys[pa.path()], "M562W-3");
+}
+
+TEST_F(Esp32, IdleWorkerSleepsUntilItsWorkIsDueAndTakesACommandAtOnce) {
+    using namespace std::chrono;
+    usb_timings().cdc_scan_every = minutes(10);  // after the first pass, no idle work for ten minutes
+    list({});
+    start();
+    ASSERT_TRUE(seen("flags:|"));
+    const long tid = worker_tid->load();
+    ASSERT_GT(voluntary_switches(tid), -1);
+
+    // Asleep on its channel: no wake-ups while nothing is due.
+    std::this_thread::sleep_for(milliseconds(100));
+    const long before = voluntary_switches(tid);
+    std::this_thread::sleep_for(milliseconds(600));
+    EXPECT_LE(voluntary_switches(tid) - before, 1);
+
+    auto [reply_tx, reply_rx] = vurnal::make_channel<ClockReading>();
+    const auto sent = steady_clock::now();
+    tx.send(usb_command::ReadClock{ClockReadRequest{reply_tx, "nobody", 1, 1, 13, false}});
+    ASSERT_TRUE(reply_rx.recv_for(seconds(5)));
+    EXPECT_LT(steady_clock::now() - sent, milliseconds(500));
+
+    // A stop request of the thread also ends the wait at once.
+    const auto dropped = steady_clock::now();
+    worker = {};
+    EXPECT_LT(steady_clock::now() - dropped, milliseconds(500));
 }

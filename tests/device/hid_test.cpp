@@ -187,3 +187,36 @@ TEST_F(Hid, WorkerEndsWhenItsThreadIsDroppedWithoutStop) {
     }  // the jthread asks the loop to stop and joins it
     EXPECT_TRUE(tx.send(lpc_command::EraseEvents{"M562"}).has_value());  // nobody receives any more
 }
+
+// The volume list is read by discovery, on the worker's own thread.
+class ThreadNotingVolumes final : public VolumeLister {
+public:
+    std::vector<Volume> volumes() override {
+        tid = current_thread_id();
+        ++lists;
+        return {};
+    }
+    std::atomic<long> tid{0};
+    std::atomic<int> lists{0};
+};
+
+TEST_F(Hid, IdleWorkerWithAClosedChannelSleepsUntilDiscoveryIsDue) {
+    using namespace std::chrono;
+    usb_timings().hid_scan_every = seconds(2);
+    auto noting = std::make_shared<ThreadNotingVolumes>();
+    auto [tx, rx] = vurnal::make_channel<LpcCommand>();
+    auto worker = start_usb_lpc_worker(LpcWorkerArgs{std::move(rx), HidEnvironment{hid, noting}, poster()});
+    ASSERT_TRUE(wait_until([&] { return noting->lists == 1; }));
+    tx = {};  // every sender gone: the worker keeps to its idle work
+
+    std::this_thread::sleep_for(milliseconds(100));
+    const long before = voluntary_switches(noting->tid);
+    std::this_thread::sleep_for(milliseconds(600));
+    EXPECT_LE(voluntary_switches(noting->tid) - before, 1);
+    EXPECT_EQ(noting->lists, 1);
+    ASSERT_TRUE(wait_until([&] { return noting->lists == 2; }, seconds(5)));  // the next discovery, on time
+
+    const auto dropped = steady_clock::now();
+    worker = {};
+    EXPECT_LT(steady_clock::now() - dropped, milliseconds(500));
+}

@@ -8,9 +8,12 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,8 +31,10 @@ inline void ensure_app() {
     (void)app;
 }
 
+// The idle periods keep their defaults; a test that changes them gets them back here.
 inline void use_short_timings() {
     UsbTimings& t = usb_timings();
+    t = UsbTimings{};
     t.answer_deadline = Ms{800};
     t.erase_deadline = Ms{800};
     t.hid_event_deadline = Ms{800};
@@ -45,11 +50,22 @@ inline void use_short_timings() {
     t.cdc_probe_settle = Ms{30};
     t.ota_start_pause = Ms{5};
     t.ota_block_pause = Ms{1};
-    t.idle_sleep = Ms{10};
     t.wifi_checks[0] = Ms{10};
     t.wifi_checks[1] = Ms{20};
     t.wifi_checks[2] = Ms{30};
 }
+
+// Times the thread has gone to sleep so far (the kernel's count of its
+// voluntary context switches); -1 when it cannot be read.
+inline long voluntary_switches(long tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+inline long current_thread_id() { return static_cast<long>(::gettid()); }
 
 // Runs the event loop until the predicate holds or the time is up.
 inline bool wait_until(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
@@ -115,6 +131,7 @@ public:
     void post_ota_restart_wait(const std::string& k, int32_t s) override { add("ota_wait:" + k + "," + n(s)); }
     void post_ota_failed(const std::string& k, const std::string& t) override { add("ota_failed:" + k + "," + t); }
     void post_ota_not_confirmed(const std::string& k) override { add("ota_not_confirmed:" + k); }
+    void post_ota_not_supported(const std::string& k) override { add("ota_not_supported:" + k); }
     void post_wifi_status(const std::optional<UsbWifiStatus>& s) override { add("wifi_status:" + wifi(s)); }
     void post_wifi_save_status(const std::optional<UsbWifiStatus>& s) override { add("wifi_save:" + wifi(s)); }
     void post_wifi_scan(const std::string& k, const std::optional<std::vector<WifiNetwork>>& nets, const std::string& e,

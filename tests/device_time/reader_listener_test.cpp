@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <thread>
+
 #include "device/time/reader_listener.h"
 #include "test_support.h"
 
@@ -122,6 +124,20 @@ TEST(ReaderCardLog, CardNumbersAreMasked) {
     EXPECT_TRUE(cap.contains("info|Czytnik RFID (klawiatura) odczytał kartę: ******cd56"));
     EXPECT_FALSE(cap.contains("12ab34"));
     rfid_card_read(ReaderUi{}, "12ab34cd5g");
+    EXPECT_EQ(cap.lines().size(), 1u);
+}
+
+TEST(ReaderListenerStart, ListenerThatCannotStartLogsAnError) {
+    test::test_app();
+    test::LogCapture cap("keyboard_rfid");
+    QObject window;
+    start_keyboard_rfid_listener(ReaderUi{UiHandle(&window), std::make_shared<CardSink>()}, {},
+                                 "/nonexistent/vurnal-input");
+    // The system's reason follows (its wording depends on the locale).
+    const std::string line = "error|Czytnik RFID (klawiatura) nie wystartował: ";
+    const auto end = steady_clock::now() + seconds(5);
+    while (!cap.contains(line) && steady_clock::now() < end) std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_TRUE(cap.contains(line));
     EXPECT_EQ(cap.lines().size(), 1u);
 }
 

@@ -180,7 +180,6 @@ inline void use_short_usb_timings(device::Ms deadline) {
     t.write_pause_unit = device::Ms{5};
     t.chunk_retry_pause = device::Ms{5};
     t.cdc_probe_settle = device::Ms{30};
-    t.idle_sleep = device::Ms{10};
 }
 
 }  // namespace vurnal::handlers::testing

@@ -1,15 +1,23 @@
 // The real update thread started as start-up starts it, against the loopback
 // update service: its results reach the globals and the recorder rows, and
 // firmware for a USB recorder reaches the USB worker's channel.
+#include "../handlers/db_test_support.h"
 #include "../update/service_fixture.h"
+#include "app_paths.h"
+#include "common/log.h"
+#include "handlers/app_update_handlers.h"
 #include "handlers/update_wiring.h"
 #include "update_fixture.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace vurnal::handlers::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using vurnal::testing::bytes;
+namespace fs = std::filesystem;
 
 device::DeviceInfo usb_row(const std::string& id, int32_t model, int32_t firmware) {
     device::DeviceInfo r;
@@ -96,6 +104,120 @@ TEST_F(UpdateWiringTest, ImageTheUsbWorkerCannotTakeEndsTheUpdate) {
     EXPECT_EQ(w.root.calls, std::vector<std::string>{"ota_failed:AA:01"});
     EXPECT_EQ(w.row("AA:01").firmware_update_text, kNoRecorderLinkText);
     EXPECT_FALSE(w.row("AA:01").downloading);
+}
+
+// Start-up's way: no configuration handed in, the service read from
+// update-service.json in Documents/Zenthrovak under a temporary HOME, and the
+// log written to vurnal.log there.
+class AppFolderServiceTest : public UpdateWiringTest {
+protected:
+    void SetUp() override {
+        UpdateWiringTest::SetUp();
+        use_temp_home();
+        folder = *app::app_folder();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        origin = "https://127.0.0.1:" + std::to_string(service->port());
+    }
+    void TearDown() override {
+        vurnal::log::shutdown_logging();
+        UpdateWiringTest::TearDown();
+    }
+    void start_log() { ASSERT_EQ(vurnal::log::init_logging((folder / "vurnal.log").string()), ""); }
+    UpdateSide start_as_startup_does() {
+        auto [tx, rx] = make_channel<update::UpdateCommand>();
+        return start_update_side(UiHandle(&w.root), w.model, std::move(tx), std::move(rx), usb_tx, WifiLink{});
+    }
+    void write_setting(const std::string& text) { std::ofstream(folder / app::kUpdateServiceFileName) << text; }
+    std::vector<std::string> log_lines(const std::string& level) const {
+        std::ifstream in(folder / "vurnal.log");
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("[" + level + "]") != std::string::npos) found.push_back(line);
+        return found;
+    }
+
+    fs::path folder;
+    std::string origin;
+};
+
+TEST_F(AppFolderServiceTest, ServiceNamedInTheApplicationFolderIsAsked) {
+    start_log();
+    fs::copy_file(ca->ca_file(), folder / "private-ca.pem");
+    write_setting(R"({"url":")" + origin + R"(/","ca_file":"private-ca.pem"})");
+    service->set_manifest(manifest("program", R"(,"firmware":{"m563w":{"version":14,"download_url":")" + origin +
+                                                  R"(/fw.bin","checksum_sha256":")" + update::sha256_hex(fw) +
+                                                  R"(","file_size_bytes":9000,"release_notes":"fw"}})"));
+    w.devices().replace_all({usb_row("AA:01", 563, 10)});
+    UpdateSide side = start_as_startup_does();
+    ASSERT_TRUE(wait_until([&] { return w.updates().check_result_flag(); }));
+    EXPECT_EQ(w.updates().available_version(), "4.2.0");
+    EXPECT_EQ(w.updates().server_status_text(), "");
+    EXPECT_TRUE(w.row("AA:01").update_available);
+    EXPECT_EQ(w.row("AA:01").available_version_str, "1.0.14");
+
+    ASSERT_FALSE(side.sender.send(update::DownloadFirmware{"AA:01", std::nullopt, 563}).has_value());
+    auto cmd = usb_rx->recv_for(20s);
+    ASSERT_TRUE(cmd && std::holds_alternative<device::usb_command::FirmwareUpdate>(*cmd));
+    const auto& job = std::get<device::usb_command::FirmwareUpdate>(*cmd);
+    EXPECT_EQ(std::string(job.image.begin(), job.image.end()), fw);
+    EXPECT_EQ(service->requests(), (std::vector<std::string>{"GET /manifest.json", "GET /fw.bin"}));
+    const auto info = log_lines("INFO");
+    EXPECT_TRUE(std::any_of(info.begin(), info.end(), [&](const std::string& l) {
+        return l.size() > 9 && l.substr(9) == "[INFO] Serwer aktualizacji: " + origin;
+    }));
+    EXPECT_EQ(log_lines("ERROR"), std::vector<std::string>{});
+    EXPECT_EQ(log_lines("WARN"), std::vector<std::string>{});
+}
+
+TEST_F(AppFolderServiceTest, WithoutAUsableAddressNothingIsAskedAndTheWindowSaysSo) {
+    struct Case {
+        const char* name;
+        std::string setting;  // empty: no file
+        bool error_line;
+    };
+    const std::string ca_file = ca->ca_file().string();
+    const std::vector<Case> cases = {
+        {"no file", "", false},
+        {"plain http", R"({"url":"http://127.0.0.1:)" + std::to_string(service->port()) + R"("})", true},
+        {"a path", R"({"url":")" + origin + R"(/updates","ca_file":")" + ca_file + R"("})", true},
+        {"a missing CA file", R"({"url":")" + origin + R"(","ca_file":"missing.pem"})", true},
+        {"url twice", R"({"url":")" + origin + R"(","url":")" + origin + R"("})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / app::kUpdateServiceFileName);
+        if (!c.setting.empty()) write_setting(c.setting);
+        start_log();
+        w.devices().replace_all({usb_row("AA:01", 563, 10)});
+        w.updates().set_server_status_text({});
+        {
+            UpdateSide side = start_as_startup_does();
+            AppUpdateHandlers buttons(&w.window, side.sender, side.cancel_flag);
+            ASSERT_TRUE(wait_until([&] { return w.updates().server_status_text() == update::kNoUpdateServiceText; }));
+            EXPECT_FALSE(w.updates().server_flag());
+            EXPECT_FALSE(w.updates().check_result_flag());
+
+            // A recorder identified on USB: its row says why nothing is offered.
+            ASSERT_TRUE(make_usb_update_port(side.sender)->check_device_firmware("AA:01", 563, 10).ok());
+            ASSERT_TRUE(wait_until([&] { return w.row("AA:01").firmware_update_text == update::kNoUpdateServiceText; }));
+            EXPECT_FALSE(w.row("AA:01").checking_update);
+            EXPECT_FALSE(w.row("AA:01").update_available);
+            EXPECT_EQ(w.row("AA:01").firmware_number, 10);
+
+            // "Check for updates" answers with the same note.
+            w.updates().set_server_status_text({});
+            buttons.check_update();
+            ASSERT_TRUE(wait_until([&] { return w.updates().server_status_text() == update::kNoUpdateServiceText; }));
+        }
+        EXPECT_EQ(log_lines("WARN"), std::vector<std::string>{});
+        const auto errors = log_lines("ERROR");
+        ASSERT_EQ(errors.size(), c.error_line ? 1u : 0u);
+        if (c.error_line) {
+            EXPECT_NE(errors[0].find("update-service.json"), std::string::npos) << errors[0];
+        }
+    }
+    EXPECT_EQ(service->connections(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // images against the loopback update service over HTTPS.
 #include "service_fixture.h"
 #include "update/downloads.h"
+#include "update/retry.h"
 
 #include <fstream>
 #include <sstream>

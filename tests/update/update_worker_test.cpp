@@ -29,10 +29,14 @@ public:
     void apply_app_download_failed(const std::string& m) override { calls.push_back("download_failed " + m); }
     void apply_app_download_cancelled() override { calls.push_back("download_cancelled"); }
     void apply_app_update_cancelled() override { calls.push_back("update_cancelled"); }
+    void apply_update_service_missing() override { calls.push_back("no_service"); }
     void apply_firmware_check_started(const std::string& mac, uint8_t v) override {
         calls.push_back("fw_check " + mac + " " + std::to_string(v));
     }
     void apply_firmware_check_aborted(const std::string& mac) override { calls.push_back("fw_aborted " + mac); }
+    void apply_firmware_service_missing(const std::string& mac, uint8_t v) override {
+        calls.push_back("fw_no_service " + mac + " " + std::to_string(v));
+    }
     void apply_firmware_check_result(const std::string& mac, const update::UpdateManifest&, uint32_t model,
                                      uint8_t v) override {
         calls.push_back("fw_result " + mac + " " + std::to_string(model) + " " + std::to_string(v));
@@ -195,6 +199,29 @@ TEST_F(UpdateWorkerTest, FirmwareFailuresResumeDiscovery) {
               "fw_failed a1:b2 Pobieranie firmware nie powiodlo sie: Weryfikacja sumy kontrolnej firmware nie powiodla sie");
     EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*wifi_rx->try_recv()));
     EXPECT_FALSE(wifi_rx->try_recv());
+}
+
+TEST_F(UpdateWorkerTest, WithoutAServiceNothingIsAskedAndEveryRequestIsAnswered) {
+    config.service_url.clear();
+    start();
+    send(update::CheckAppUpdateSilent{});
+    send(update::CheckFirmware{"a1:b2", 563, 12});
+    send(update::DownloadFirmware{"a1:b2", std::string("a1b2.local"), 563});
+    send(update::DownloadFirmware{"c3:d4", std::nullopt, 563});
+    send(update::DownloadAppUpdate{false});
+    send(update::InstallAppUpdate{});
+    send(update::CheckAppUpdate{});
+    ASSERT_TRUE(wait_for("no_service", 3));
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{
+                               "no_service", "no_service", "fw_no_service a1:b2 12",
+                               "fw_failed a1:b2 Nie skonfigurowano serwera aktualizacji",
+                               "fw_failed c3:d4 Nie skonfigurowano serwera aktualizacji", "no_service"}));
+    auto resumed = wifi_rx->try_recv();
+    ASSERT_TRUE(resumed);
+    EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*resumed));
+    EXPECT_FALSE(wifi_rx->try_recv());
+    EXPECT_FALSE(restarted);
+    EXPECT_EQ(service->connections(), 0);
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ void LoopbackServer::accept_loop() {
         if (::poll(&p, 1, 50) <= 0) continue;
         int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        ++accepted_;
         std::lock_guard lock(mutex_);
         connections_.emplace_back([this, fd] { serve(fd); });
     }

@@ -44,6 +44,8 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
+    // Connections accepted so far, whether or not a request followed.
+    int connections() const { return accepted_.load(); }
     void stop();
 
 private:
@@ -55,6 +57,7 @@ private:
     int listen_fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> accepted_{0};
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::thread acceptor_;

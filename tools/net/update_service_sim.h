@@ -26,6 +26,7 @@ public:
     void set_file(const std::string& path, std::string bytes);
     void set_faults(ServiceFaults f);
     std::vector<std::string> requests() const;  // "GET /path Range: bytes=a-b"
+    int connections() const { return server_.connections(); }  // also those without a request
 
 private:
     HttpResponseOut handle(const HttpRequestIn& req);

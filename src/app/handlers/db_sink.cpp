@@ -2,7 +2,6 @@
 
 #include "common/log.h"
 #include "common/process_values.h"
-#include "db/device_merge.h"
 #include "db/rows.h"
 #include "device_model.h"
 #include "filter_state.h"
@@ -92,7 +91,11 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
 
     const QStringList names = q_list(lists->names);
     tags->tag_names()->replace(names);
-    tags->worker_choices()->replace(names);
+    // The worker choices of the card dialogs: "no worker" and "add a new one" first.
+    const auto* texts = globals_->ui_texts();
+    tags->worker_choices()->replace(QStringList{texts->property("placeholder_choose_worker").toString(),
+                                                texts->property("lbl_add_new_worker").toString()} +
+                                    names);
 
     // Worker names, ids and selection of the events and reports pages, then the events table.
     apply_event_lists(*globals_, *lists);
@@ -107,13 +110,7 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
 }
 
 void GlobalsDbSink::device_rows(std::vector<db::DeviceRow> rows) {
-    if (!devices_) return;
-    auto* state = devices_->device_state();
-    if (!state) return;
-    auto merged = db::merge_device_rows(devices_->rows(), rows, {});
-    state->devices()->replace_all(std::move(merged.rows));
-    devices_->merge_pending_into_rows();
-    devices_->refresh_devices_model();
+    if (devices_) devices_->load_device_rows(rows);
 }
 
 void GlobalsDbSink::device_row_update(std::string mac, int32_t row_code, std::string row_text) {

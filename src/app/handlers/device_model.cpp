@@ -11,11 +11,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 namespace vurnal::handlers {
 namespace {
 
 bool is_current_model(int32_t model) { return model == 562 || model == 563 || model == 572; }
+
+// A connected recorder whose card offers the newer firmware found for it.
+bool firmware_offered(const std::vector<DeviceInfo>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const DeviceInfo& r) { return r.connected() && r.update_available && !r.update_confirmed; });
+}
 
 // Firmware state of a recorder: what an identity merge takes over from the old identity.
 void take_firmware_state(DeviceInfo& row, const DeviceInfo& old) {
@@ -235,9 +242,13 @@ void DeviceModel::refresh_devices_model() {
 void DeviceModel::update_device_flags() {
     auto* g = globals();
     if (!g) return;
-    const app::DeviceFlags f = app::device_flags(g->device_state()->devices()->rows());
+    const auto& rows = g->device_state()->devices()->rows();
+    const app::DeviceFlags f = app::device_flags(rows);
     g->device_panel()->set_connected_flag_a(f.version_check_pending);
     g->device_panel()->set_connected_flag_b(f.update_running);
+    g->device_panel()->set_firmware_available_flag(firmware_offered(rows));
+    // The window's scan countdown pauses while a connected recorder is busy.
+    if (window_) window_->set_devices_busy(f.update_running);
 }
 
 void DeviceModel::update_device_clock_flag() {
@@ -329,6 +340,31 @@ void DeviceModel::usb_identity_merged(const std::string& old_key, const std::str
     }
     refresh_devices_model();
     show_device_details(new_mac);
+}
+
+void DeviceModel::load_device_rows(const std::vector<db::DeviceRow>& listed) {
+    auto* d = device_state();
+    if (!d) return;
+    std::unordered_map<std::string, const DeviceInfo*> shown;
+    const std::vector<DeviceInfo> current = d->devices()->rows();
+    shown.reserve(current.size());
+    for (const DeviceInfo& r : current) shown.emplace(r.id, &r);  // the first row of an id wins
+
+    std::vector<DeviceInfo> rows;
+    rows.reserve(listed.size());
+    for (const db::DeviceRow& stored : listed) {
+        auto it = shown.find(stored.mac);
+        DeviceInfo row = it == shown.end() ? DeviceInfo{} : *it->second;
+        row.id = stored.mac;
+        row.alias = stored.alias;
+        row.model_code = stored.model_number;
+        row.usb_link_kind = stored.connection;
+        row.placeholder = false;
+        rows.push_back(std::move(row));
+    }
+    d->devices()->replace_all(std::move(rows));
+    merge_pending_into_rows();
+    refresh_devices_model();
 }
 
 void DeviceModel::merge_pending_into_rows() {

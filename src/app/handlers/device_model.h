@@ -3,6 +3,7 @@
 // firmware changes that wait for their row (kept in the global's
 // `firmware_updates`, one entry per MAC), retired identities, the connection
 // counter, and the refreshes that follow a change. UI thread only.
+#include "db/sink.h"
 #include "device/device_info.h"
 #include "device_rows.h"
 
@@ -60,6 +61,9 @@ public:
     void apply_connection_flags(const std::vector<std::string>& connected, const std::vector<std::string>& gone);
     // Sorts the rows, counts the connected ones into the window, recomputes the flags.
     void refresh_devices_model();
+    // Over the connected rows: the device panel's firmware flags (a check
+    // waiting, an update running, newer firmware offered) and the window's
+    // busy flag, which pauses its network-search countdown.
     void update_device_flags();
     void update_device_clock_flag();
     void show_device_details(const std::string& key);
@@ -73,7 +77,14 @@ public:
     void usb_identity_merged(const std::string& old_key, const std::string& new_mac);
     // The queued entries in their order (key, row).
     app::PendingDeviceInfos pending() const;
-    // Moves queued changes into rows that exist now (after the rows are reloaded).
+    // The database's recorder list becomes the rows: one per listed recorder,
+    // in its order, with the database's id, alias, model and connection over
+    // the live state of the row shown for it (placeholder cleared); rows it no
+    // longer lists go. Then queued changes move into their rows and the model
+    // is re-sorted and its figures recomputed.
+    void load_device_rows(const std::vector<db::DeviceRow>& listed);
+    // Moves queued changes into rows that exist now: each entry's firmware
+    // fields go into the first row with its key; entries without a row stay.
     void merge_pending_into_rows();
 
     std::string device_label(const std::string& key) const;

@@ -3,6 +3,7 @@
 #include "panel_states.h"
 #include "shared_globals.h"
 #include "update/firmware.h"
+#include "update/update_config.h"
 #include "window/main_window.h"
 
 namespace vurnal::handlers {
@@ -109,6 +110,13 @@ void GlobalsUpdateSink::apply_app_download_cancelled() { end_download(true); }
 
 void GlobalsUpdateSink::apply_app_update_cancelled() { end_download(true); }
 
+void GlobalsUpdateSink::apply_update_service_missing() {
+    auto* s = state();
+    if (!s) return;
+    s->set_server_flag(false);
+    s->set_server_status_text(q(update::kNoUpdateServiceText));
+}
+
 void GlobalsUpdateSink::apply_firmware_check_started(const std::string& mac, uint8_t version) {
     model_->update_firmware_info(mac, [version](DeviceInfo& row) {
         row.checking_update = true;
@@ -125,6 +133,13 @@ void GlobalsUpdateSink::apply_firmware_check_aborted(const std::string& mac) {
         row.available_version_str.clear();
         row.firmware_update_text = kManifestUnavailableText;
     });
+}
+
+void GlobalsUpdateSink::apply_firmware_service_missing(const std::string& mac, uint8_t version) {
+    update::FirmwareStatus status;
+    status.firmware_number = version;
+    status.status_text = update::kNoUpdateServiceText;
+    model_->update_firmware_info(mac, [&](DeviceInfo& row) { update::apply_firmware_status(row, status); });
 }
 
 void GlobalsUpdateSink::apply_firmware_check_result(const std::string& mac, const update::UpdateManifest& manifest,

@@ -30,9 +30,13 @@ public:
     void apply_app_download_failed(const std::string& message) override;
     void apply_app_download_cancelled() override;
     void apply_app_update_cancelled() override;
+    // The check's status text says that no update service is set.
+    void apply_update_service_missing() override;
 
     void apply_firmware_check_started(const std::string& mac, uint8_t version) override;
     void apply_firmware_check_aborted(const std::string& mac) override;
+    // The row offers nothing and its status text says that no update service is set.
+    void apply_firmware_service_missing(const std::string& mac, uint8_t version) override;
     void apply_firmware_check_result(const std::string& mac, const update::UpdateManifest& manifest,
                                      uint32_t model_code, uint8_t version) override;
     void apply_firmware_missing(const std::string& mac) override;

@@ -1,5 +1,6 @@
 #include "update_wiring.h"
 
+#include "app_paths.h"
 #include "common/log.h"
 #include "update/update_worker.h"
 #include "update_sink.h"
@@ -63,16 +64,23 @@ void UpdateSide::release() {
     if (thread.joinable()) thread.detach();
 }
 
+update::UpdateConfig update_config_from_app_folder() {
+    const auto file = app::update_service_path();
+    if (!file) return {};
+    return update::load_update_config(*file);
+}
+
 UpdateSide start_update_side(const UiHandle& ui, std::shared_ptr<DeviceModel> model, Sender<update::UpdateCommand> tx,
                              Receiver<update::UpdateCommand> rx, Sender<device::UsbCommand> usb, const WifiLink& wifi,
-                             update::UpdateConfig config) {
+                             std::optional<update::UpdateConfig> config) {
+    if (!config) config = update_config_from_app_folder();
     update::UpdateWorkerDeps deps;
     deps.ui = ui;
     deps.sink = std::make_shared<GlobalsUpdateSink>(model);
     deps.wifi = wifi.sender;
     deps.usb = make_usb_firmware_port(std::move(usb), ui, model);
     update::UpdateWorkerHandle handle =
-        update::start_update_worker(std::move(tx), std::move(rx), std::move(config), std::move(deps));
+        update::start_update_worker(std::move(tx), std::move(rx), std::move(*config), std::move(deps));
     UpdateSide side;
     side.sender = std::move(handle.sender);
     side.cancel_flag = std::move(handle.cancel_flag);

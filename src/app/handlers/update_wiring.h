@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace vurnal::handlers {
@@ -31,13 +32,18 @@ struct UpdateSide {
     void release();
 };
 
+// The update service that update-service.json in the application folder
+// names; none without the file (or without a Documents folder).
+update::UpdateConfig update_config_from_app_folder();
+
 // Starts the update thread on rx with its sink on the window's globals and
 // the device rows; the first program-update check is queued through tx. The
 // thread hands firmware images to the USB worker (`usb`) or, for a recorder
-// with a network address, to the Wi-Fi worker of `wifi`.
+// with a network address, to the Wi-Fi worker of `wifi`. Without `config`
+// the service is read here, once, from the application folder.
 UpdateSide start_update_side(const UiHandle& ui, std::shared_ptr<DeviceModel> model, Sender<update::UpdateCommand> tx,
                              Receiver<update::UpdateCommand> rx, Sender<device::UsbCommand> usb, const WifiLink& wifi,
-                             update::UpdateConfig config = {});
+                             std::optional<update::UpdateConfig> config = std::nullopt);
 
 // The USB worker's firmware checks, sent to the update thread.
 std::shared_ptr<device::UsbUpdatePort> make_usb_update_port(Sender<update::UpdateCommand> update);

@@ -231,6 +231,15 @@ void GlobalsUsbSink::post_ota_failed(const std::string& key, const std::string& 
 
 void GlobalsUsbSink::post_ota_not_confirmed(const std::string& key) { model_->end_firmware_update(key, kOtaNotConfirmedText); }
 
+void GlobalsUsbSink::post_ota_not_supported(const std::string& key) {
+    model_->update_firmware_info(key, [](DeviceInfo& row) {
+        row.writing = false;
+        row.firmware_update_text = kOtaNotSupportedText;
+    });
+    // The window hears of the failure also for a retired key.
+    if (auto* w = model_->window()) w->app_window_invoke_firmware_update_failed(q(key));
+}
+
 void GlobalsUsbSink::store_wifi_status(const device::UsbWifiStatus& status) {
     auto* d = model_->device_state();
     if (!d) return;

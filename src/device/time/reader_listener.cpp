@@ -125,28 +125,40 @@ void ReaderListener::on_key(int64_t handle, uint16_t code, int32_t value) {
     }
 }
 
-ReaderListenerHandle start_keyboard_rfid_listener(ReaderUi ui, std::unique_ptr<KeyEventSource> source) {
+namespace {
+
+// The listener thread: the reader's notices until the source closes, or the
+// reason it could not start.
+Status rfid_listener_thread(const std::shared_ptr<ReaderState>& state, const ReaderUi& ui,
+                            const std::shared_ptr<ReaderHid>& hid, std::unique_ptr<KeyEventSource> source,
+                            const std::string& evdev_dir) {
+    if (!source) {
+        auto evdev = open_evdev_reader_source(evdev_dir);
+        if (!evdev) return Error{evdev.error()};
+        source = std::move(evdev.value());
+    }
+    ReaderListener listener(state, ui, [state, ui, hid](int64_t handle) {
+        std::thread([state, ui, hid, handle] { ReaderFormatService(state, ui, hid).rfid_check_reader_format(handle); })
+            .detach();
+    });
+    logger()->info("Czytnik RFID (klawiatura) nasłuchuje (VID FFFF / PID 0035).");
+    while (auto in = source->next()) listener.handle(*in);
+    return ok_status();
+}
+
+}  // namespace
+
+ReaderListenerHandle start_keyboard_rfid_listener(ReaderUi ui, std::unique_ptr<KeyEventSource> source,
+                                                  std::string evdev_dir) {
     auto state = std::make_shared<ReaderState>();
     auto hid = make_hidapi_reader_hid();
     ReaderListenerHandle h;
     h.settings_clicked = [state, ui, hid](const std::string& id) {
         std::thread([state, ui, hid, id] { ReaderFormatService(state, ui, hid).rfid_reconfigure_button(id); }).detach();
     };
-    std::thread([state, ui, hid, source = std::move(source)]() mutable {
-        if (!source) {
-            auto evdev = open_evdev_reader_source();
-            if (!evdev) {
-                logger()->warn("[keyboard_rfid] Nasłuch czytnika niedostępny: {}", evdev.error());
-                return;
-            }
-            source = std::move(evdev.value());
-        }
-        ReaderListener listener(state, ui, [state, ui, hid](int64_t handle) {
-            std::thread([state, ui, hid, handle] { ReaderFormatService(state, ui, hid).rfid_check_reader_format(handle); })
-                .detach();
-        });
-        logger()->info("Czytnik RFID (klawiatura) nasłuchuje (VID FFFF / PID 0035).");
-        while (auto in = source->next()) listener.handle(*in);
+    std::thread([state, ui, hid, source = std::move(source), dir = std::move(evdev_dir)]() mutable {
+        const Status run = rfid_listener_thread(state, ui, hid, std::move(source), dir);
+        if (!run) logger()->error("Czytnik RFID (klawiatura) nie wystartował: {}", run.error());
     }).detach();
     return h;
 }

@@ -71,7 +71,9 @@ struct ReaderListenerHandle {
     std::function<void(const std::string& tile_id)> settings_clicked;
 };
 
-// Starts the listener thread over the given source (evdev when empty).
-ReaderListenerHandle start_keyboard_rfid_listener(ReaderUi ui, std::unique_ptr<KeyEventSource> source = {});
+// Starts the listener thread over the given source; without one it watches
+// the input devices in `evdev_dir`. A listener that cannot start logs why.
+ReaderListenerHandle start_keyboard_rfid_listener(ReaderUi ui, std::unique_ptr<KeyEventSource> source = {},
+                                                  std::string evdev_dir = "/dev/input");
 
 }  // namespace vurnal::device
