@@ -29,10 +29,11 @@ Window {
     property int fetched_device_count: 0
     // True while a connected recorder reports an operation in progress.
     property bool devices_busy: false
-    // Attention flags of the devices button, recomputed with the device rows.
-    property bool firmware_available_flag: false
-    property bool battery_weak_flag: false
-    property bool clock_error_flag: false
+    // Attention flags of the devices button, recomputed by the program with
+    // the device rows (the clock flag also on every recorder clock tick).
+    property bool firmware_available_flag: DevicePanel.firmware_available_flag
+    property bool battery_weak_flag: DeviceState.device_sync_flag
+    property bool clock_error_flag: DeviceState.device_clock_flag
     // Names the recorder in the title of the event-memory clearing result.
     property string erase_device_label: ""
     // Read by the logic's alias-save handler before it sends an alias.

@@ -53,8 +53,8 @@ TEST_F(GlobalsTest, DefaultsThatDifferFromTheTypeDefault) {
         {g.settings_state(), "import_choice", true},
         {g.tags_state(), "selected_tag_row", -1},
         {g.workers_state(), "selected_worker_row", -1},
-        {g.workers_state(), "name_column_width", 180.0},
-        {g.workers_state(), "second_column_width", 300.0},
+        {g.workers_state(), "name_column_width", 300.0},
+        {g.workers_state(), "second_column_width", 180.0},
         {g.device_panel(), "panel_open", true},
         {g.app_update_state(), "current_version", "0.1.0"},
     };

@@ -3,9 +3,23 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include "window_fixture.h"
 
 namespace {
+
+// Where a popup is drawn in the window, in window pixels.
+QRectF drawn_rect(QObject* popup) {
+    auto* content = qobject_cast<QQuickItem*>(popup->property("contentItem").value<QObject*>());
+    QQuickItem* popup_item = content ? content->parentItem() : nullptr;
+    if (!popup_item) return {};
+    return popup_item->mapRectToScene(QRectF(0, 0, popup_item->width(), popup_item->height()));
+}
+
+bool opened(QObject* popup) {
+    return popup && QTest::qWaitFor([&] { return popup->property("opened").toBool(); });
+}
 
 struct Kind {
     const char* id_name;
@@ -224,7 +238,8 @@ TEST_F(WindowTest, ImportPopupsShowTheSettingsCounts) {
     s->set_import_db_message(QStringLiteral("database disk image is malformed"));
     settle();
     EXPECT_EQ(text_of(p, "error"), QStringLiteral("database disk image is malformed"));
-    EXPECT_GT(p->property("height").toDouble(), short_height);
+    // The layout grows at its next polish, which comes with the next frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->property("height").toDouble() > short_height; }));
 }
 
 TEST_F(WindowTest, CloseUpdatePopupInstallsOrClosesWithoutInstalling) {
@@ -297,4 +312,69 @@ TEST_F(WindowTest, TimeSyncPopupScrollsWhenTheWindowIsTooLow) {
     QTest::keyClick(window_, Qt::Key_Escape);
     settle();
     EXPECT_EQ(prop("time_sync_popup_id").toInt(), 0);
+}
+
+// At every UI scale the dialogs and popups come out the size the page under
+// them has, centred on the window, and never taller than the window less 40
+// of their own logical pixels.
+TEST_F(WindowTest, DialogsAndPopupsFollowTheUiScale) {
+    load();
+    QQuickItem* page = item("workers_page");
+    ASSERT_NE(page, nullptr);
+    for (const int height : {900, 500}) {
+        window_->resize(1280, height);
+        for (const double s : {0.7, 1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << ", scale " << s);
+            set_prop("ui_scale", s);
+            settle();
+            const QPointF centre(640, height / 2.0);
+
+            click(item("add_button"));
+            QObject* dialog = page->property("add_worker_dialog").value<QObject*>();
+            ASSERT_TRUE(opened(dialog));
+            const double h = dialog->property("height").toDouble();
+            EXPECT_LE(h, height / s - 40 + 1e-9);
+            EXPECT_DOUBLE_EQ(h, std::min(dialog->property("preferred_height").toDouble(), height / s - 40));
+            QRectF r = drawn_rect(dialog);
+            EXPECT_NEAR(r.width(), 420 * s, 0.01);
+            EXPECT_NEAR(r.height(), h * s, 0.01);
+            EXPECT_NEAR(r.center().x(), centre.x(), 0.5);
+            EXPECT_NEAR(r.center().y(), centre.y(), 0.5);
+            // Escape cancels it.
+            QTest::keyClick(window_, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("add_worker_dialog").value<QObject*>() == nullptr; }));
+
+            facade_->raise("show_import_format_error_popup");
+            QObject* p = popup("import_format_error_popup_id");
+            ASSERT_TRUE(opened(p));
+            EXPECT_LE(p->property("height").toDouble(), height / s - 40 + 1e-9);
+            r = drawn_rect(p);
+            EXPECT_NEAR(r.width(), 420 * s, 0.01);
+            EXPECT_NEAR(r.center().x(), centre.x(), 1);
+            EXPECT_NEAR(r.center().y(), centre.y(), 1);
+            QMetaObject::invokeMethod(p, "close_popup");
+            settle();
+
+            // The scale choice's list opens right under the box, as large as the box.
+            QQuickItem* box = item("scale_box");
+            QMetaObject::invokeMethod(box, "open_list");
+            QObject* list = box->property("popup").value<QObject*>();
+            ASSERT_TRUE(opened(list));
+            r = drawn_rect(list);
+            const QPointF under_box = box->mapToScene(QPointF(0, box->height()));
+            EXPECT_NEAR(r.width(), box->width() * s, 0.01);
+            EXPECT_NEAR(r.left(), under_box.x(), 0.5);
+            // In a low window the list moves up to stay inside it.
+            if (under_box.y() + 2 * s + r.height() <= height - 4) {
+                EXPECT_NEAR(r.top(), under_box.y() + 2 * s, 0.5);
+            } else {
+                EXPECT_LE(r.bottom(), height);
+            }
+            auto* bar = box->property("list_scroll_bar").value<QQuickItem*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->isVisible());
+            QMetaObject::invokeMethod(box, "close_list");
+            settle();
+        }
+    }
 }

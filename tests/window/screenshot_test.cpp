@@ -2,6 +2,7 @@
 // contact page's texts.
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include "window_fixture.h"
 
@@ -50,8 +51,38 @@ TEST_F(WindowTest, ContactPageShowsTheContactDetails) {
     EXPECT_EQ(item("phone")->property("text").toString(), QStringLiteral("Tel: +48 12 345 67 89"));
     EXPECT_EQ(item("email")->property("text").toString(), QStringLiteral("E-mail: "));
     EXPECT_EQ(item("link_text")->property("text").toString(), QStringLiteral("www.example.com"));
+    // The logo's word mark stays inside the logo with whatever font the machine has.
+    QQuickItem* mark = item("logo_word_mark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_LE(mark->property("paintedWidth").toDouble(), mark->width());
     const QImage image = window_->grabWindow();
     EXPECT_TRUE(image.save(shot_dir() + QStringLiteral("/contact-light.png")));
+}
+
+TEST_F(WindowTest, ScreenshotAddWorkerDialogAtEachScale) {
+    load();
+    QQuickItem* page = item("workers_page");
+    ASSERT_NE(page, nullptr);
+    for (const int percent : {70, 100, 150}) {
+        set_prop("ui_scale", percent / 100.0);
+        settle();
+        click(item("add_button"));
+        QObject* dialog = page->property("add_worker_dialog").value<QObject*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+        QTest::qWait(300);  // the buttons' colour animations
+        EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/add-worker-%1.png").arg(percent)));
+        QMetaObject::invokeMethod(dialog, "close");
+        settle();
+    }
+    // The scale choice's open list at 150 %, with its scroll bar.
+    QQuickItem* box = item("scale_box");
+    ASSERT_NE(box, nullptr);
+    QMetaObject::invokeMethod(box, "open_list");
+    QObject* list = box->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/scale-list-150.png")));
 }
 
 TEST_F(WindowTest, ScreenshotPopups) {

@@ -59,7 +59,7 @@ Item {
             fixture.set_workers(root.staff)
             fixture.clear_calls()
             UiTexts.btn_cancel = "Anuluj"
-            root.height = 800
+            root.Window.window.height = 800
         }
 
         function cleanup() {
@@ -128,7 +128,7 @@ Item {
             const d = open_add()
             type_into(d.last_name_row, data.typed)
             compare(d.last_name_row.field.text, data.kept)
-            compare(WorkerNameFilter.sanitize_name("Źdźbło Łąka-Ó.\t_"), "Źdźbło Łąka-Ó.")
+            compare(TextTools.filter_name_text("Źdźbło Łąka-Ó.\t_"), "Źdźbło Łąka-Ó.")
         }
 
         function test_escape_and_cancel_close_without_sending_data() {
@@ -235,7 +235,7 @@ Item {
             compare(d.confirm_button.width, 191)
             compare(d.cancel_button.item.width, 191)
             d.close()
-            root.height = 300
+            root.Window.window.height = 300
             const low = open_add()
             compare(low.height, 260)
             verify(low.scroll_panel.v_bar_visible)

@@ -40,6 +40,18 @@ Item {
         worker("Beata", "Ząbek", "Księgowa", "Finanse", [])
     ]
 
+    // A main window as start-up builds it: hidden until the program's handlers are connected.
+    Component {
+        id: hidden_window
+        Window {
+            width: 1400
+            height: 700
+            visible: false
+            property alias page: late_page
+            WorkersPage { id: late_page; anchors.fill: parent }
+        }
+    }
+
     function calls_named(name) {
         return fixture.calls.filter((c) => c.name === name).map((c) => c.args)
     }
@@ -206,6 +218,30 @@ Item {
             // The tags column takes the rest, at least 100; a narrow page scrolls sideways.
             compare(header(3).cell_width, Math.max(100, page.width - 10 - sum))
             compare(page.workers_table.table_scroll.h_bar_visible, sum + 100 > page.width - 10)
+        }
+
+        function test_widths_hold_from_the_first_frame_although_the_handler_comes_late() {
+            WorkersState.name_column_width = 180
+            WorkersState.second_column_width = 300
+            WorkersState.third_column_width = 180
+            // The page reports its width when built, before start-up has connected the handler.
+            fixture.set_widths_connected(false)
+            const w = createTemporaryObject(hidden_window, root)
+            verify(w)
+            fixture.set_widths_connected(true)
+            compare(calls_named("workers_width_changed"), [])
+            w.visible = true
+            compare(calls_named("workers_width_changed"), [[1400]])
+            const first_frame = [WorkersState.name_column_width, WorkersState.second_column_width,
+                                 WorkersState.third_column_width]
+            compare(first_frame, [340, 220, 220])
+            // The same widths as after any resize to the same width.
+            w.width = 1500
+            w.width = 1400
+            compare([WorkersState.name_column_width, WorkersState.second_column_width,
+                     WorkersState.third_column_width], first_frame)
+            w.destroy()
+            page.report_width()
         }
 
         function test_bars_keep_their_height_and_scroll_when_narrow() {

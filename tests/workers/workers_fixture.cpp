@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "handlers/workers_handlers.h"
 #include "shared_globals.h"
 
 using vurnal::globals::WorkersState;
@@ -52,12 +53,10 @@ WorkersFixture::WorkersFixture(vurnal::globals::SharedGlobals* globals, QObject*
         refilter();
     });
     connect(state_, &WorkersState::workers_width_changed, this, [this](double width) {
+        // Before start-up has connected its handlers nobody hears the width.
+        if (!widths_connected_) return;
         record(QStringLiteral("workers_width_changed"), {width});
-        const double e = std::min(std::max(width - 1280, 0.0), 360.0) / 3;
-        const double x = std::min(std::max(width - 1640, 0.0), 30.0);
-        state_->set_name_column_width(300 + e + x);
-        state_->set_second_column_width(180 + e);
-        state_->set_third_column_width(180 + e);
+        vurnal::handlers::set_worker_column_widths(*state_, width);
     });
     connect(state_, &WorkersState::add_worker, this,
             [this](const QString& first, const QString& last, const QString& position, const QString& department) {
@@ -104,6 +103,8 @@ void WorkersFixture::set_workers(const QVariantList& workers) {
     state_->set_selected_worker_row(-1);
     publish();
 }
+
+void WorkersFixture::set_widths_connected(bool connected) { widths_connected_ = connected; }
 
 void WorkersFixture::set_dark(bool dark) {
     const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;

@@ -30,6 +30,9 @@ public:
     // The stored worker with this id as a map, or an empty map.
     Q_INVOKABLE QVariantMap stored(int id) const;
     Q_INVOKABLE int stored_count() const { return static_cast<int>(workers_.size()); }
+    // With false the width callback goes unanswered, as before start-up has
+    // connected the program's handlers; the widths are the real handler's.
+    Q_INVOKABLE void set_widths_connected(bool connected);
     // Makes the window report the dark (or the light) colour scheme.
     Q_INVOKABLE void set_dark(bool dark);
     // Renders the window of `item` into <shot_dir>/<name>.png; answers the path or "".
@@ -48,5 +51,6 @@ private:
     vurnal::globals::WorkersState* state_;
     QList<QVariantMap> workers_;
     int next_id_ = 1;
+    bool widths_connected_ = true;
     QVariantList calls_;
 };

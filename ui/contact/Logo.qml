@@ -18,14 +18,21 @@ Item {
             Rectangle { x: 30; y: 22; width: 14; height: 56; radius: 4; color: "white" }
             Rectangle { x: 56; y: 22; width: 14; height: 56; radius: 4; color: "white" }
         }
+        // The word mark fills the rest of the drawing; with a font wider than
+        // the one it was drawn with it shrinks to fit instead of spilling out.
         Text {
+            objectName: "logo_word_mark"
             x: 125
             y: 0
+            width: 620 - 125
             height: 130
             verticalAlignment: Text.AlignVCenter
             text: "ZENTHROVAK"
+            textFormat: Text.PlainText
             font.pixelSize: 78
             font.weight: 800
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 40
             color: "#1A6FCF"
         }
     }

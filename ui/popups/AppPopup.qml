@@ -37,6 +37,10 @@ QC.Popup {
     signal key_accept()
     signal key_cancel()
 
+    // Drawn at the scale of the window's content, like the page under it;
+    // every length here is in the content's logical pixels.
+    scale: WidgetTheme.item_scale(parent)
+    transformOrigin: QC.Popup.TopLeft
     width: 420
     height: Math.max(0, fixed_height > 0 ? Math.min(host_height - 40, fixed_height)
                                          : Math.min(preferred_height, host_height - 40))

@@ -49,10 +49,23 @@ AppPopup {
             worker_missing = false
         }
     }
+    // The choice shows the chosen worker, or the placeholder entry (the first).
     function show_chosen() {
         const list = worker_box.model
-        for (let i = 0; i < worker_box.count; ++i)
-            if (String(list[i]) === chosen_worker) { worker_box.current_index = i; return }
+        let index = 0
+        if (chosen_worker !== "")
+            for (let i = 2; i < list.length; ++i)
+                if (String(list[i]) === chosen_worker) { index = i; break }
+        worker_box.current_index = index
+        worker_box.refresh_value()
+    }
+    // The program's list: "— wybierz pracownika —", "— dodaj nowego —", then the workers.
+    function read_choices() {
+        const m = TagsState.worker_choices
+        const out = []
+        for (let i = 0; i < m.count; ++i) out.push(m.get(i))
+        worker_box.model = out
+        show_chosen()
     }
 
     onWorker_added_signalChanged: {
@@ -142,15 +155,14 @@ AppPopup {
             ChoiceBox {
                 id: worker_box
                 objectName: "worker_box"
-                model: {
-                    const m = TagsState.worker_choices
-                    const out = [UiTexts.placeholder_choose_worker]
-                    for (let i = 0; i < m.count; ++i) out.push(m.get(i))
-                    return out
-                }
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
                 onSelected: (value) => popup.choose(value)
+                Component.onCompleted: popup.read_choices()
+                Connections {
+                    target: TagsState.worker_choices
+                    function onReplaced() { popup.read_choices() }
+                }
             }
         }
     }

@@ -24,6 +24,7 @@ Item {
     readonly property int visual_state: !enabled ? 1 : pressed ? 2 : hovered ? 3 : 0
     readonly property alias popup: list_popup
     readonly property alias list_view: rows
+    readonly property alias list_scroll_bar: list_bar
 
     // Raised after the user picked an entry, with current_index already set.
     signal selected(string value)
@@ -162,6 +163,9 @@ Item {
         id: list_popup
         y: root.height + 2
         width: root.width
+        // Drawn at the scale of the box, as the page around it is.
+        scale: WidgetTheme.item_scale(root)
+        transformOrigin: QC.Popup.TopLeft
         padding: 4
         margins: 4
         focus: true
@@ -187,6 +191,23 @@ Item {
             model: list_popup.visible ? root.count : 0
             boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.List
+
+            // A list longer than the rows shown keeps a scroll bar in view, so it is
+            // plain that more entries follow; the bar also drags and pages the list.
+            QC.ScrollBar.vertical: QC.ScrollBar {
+                id: list_bar
+                objectName: "list_scroll_bar"
+                policy: root.count > root.visible_rows ? QC.ScrollBar.AlwaysOn : QC.ScrollBar.AlwaysOff
+                padding: 1
+                minimumSize: 0.15
+                contentItem: Rectangle {
+                    implicitWidth: list_bar.hovered || list_bar.pressed ? 6 : 4
+                    radius: width / 2
+                    color: WidgetTheme.dark ? WidgetTheme.rgba(255, 255, 255, list_bar.pressed ? 140 : 100)
+                                            : WidgetTheme.rgba(0, 0, 0, list_bar.pressed ? 150 : 115)
+                }
+                background: Item {}
+            }
 
             Keys.onPressed: (event) => {
                 switch (event.key) {

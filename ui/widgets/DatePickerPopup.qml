@@ -20,9 +20,12 @@ QC.Popup {
     signal date_chosen(int day, int month, int year)
     signal dismissed()
 
+    // Centred on the window at the scale of the page it opens over.
     anchors.centerIn: QC.Overlay.overlay
+    scale: WidgetTheme.item_scale(parent)
+    transformOrigin: QC.Popup.TopLeft
     width: 420
-    height: QC.Overlay.overlay ? Math.min(body.implicitHeight, QC.Overlay.overlay.height) : body.implicitHeight
+    height: QC.Overlay.overlay ? Math.min(body.implicitHeight, QC.Overlay.overlay.height / scale) : body.implicitHeight
     padding: 0
     modal: true
     focus: true

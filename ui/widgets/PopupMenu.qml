@@ -16,6 +16,9 @@ QC.Menu {
     readonly property alias select_all_item: select_all_entry
 
     padding: 4
+    // Drawn at the scale of the field it opens from.
+    scale: WidgetTheme.item_scale(parent)
+    transformOrigin: QC.Popup.TopLeft
 
     background: Rectangle {
         implicitWidth: 160

@@ -29,6 +29,16 @@ QtObject {
         return Qt.rgba(c.r, c.g, c.b, opacity)
     }
 
+    // How large one logical pixel of `item` is in the window: the product of
+    // the scales of the item and its ancestors. Popups are drawn on the
+    // window's overlay, outside any scaled content, and take this as their
+    // own scale so they come out the size of the page they open over.
+    function item_scale(item) {
+        let s = 1
+        for (let i = item; i; i = i.parent) s *= i.scale
+        return s
+    }
+
     // Value (brightness) divided by 1 + f; hue, saturation and alpha kept.
     function darkened(c, f) {
         return Qt.hsva(c.hsvHue, c.hsvSaturation, c.hsvValue / (1 + f), c.a)

@@ -1,10 +1,10 @@
 import QtQuick
 import Vurnal.Globals
-import Vurnal.Workers
+import Vurnal.Widgets
 
 // Asks for a new worker's first name, last name, position and department.
 // Both names are required; an empty one gets a red-orange frame and nothing is sent.
-WorkerDialogFrame {
+DialogFrame {
     id: dialog
 
     property bool first_name_missing: false
@@ -15,6 +15,9 @@ WorkerDialogFrame {
     readonly property alias department_row: department_row
 
     title: UiTexts.popup_add_worker_title
+    cancel_text: UiTexts.btn_cancel
+    dark: ThemeMode.dark
+    dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_add_worker
 
     onConfirm: {
@@ -34,7 +37,7 @@ WorkerDialogFrame {
         label_text: UiTexts.lbl_first_name
         placeholder_text: UiTexts.lbl_first_name
         error: dialog.first_name_missing
-        onEdited: (value) => field.text = WorkerNameFilter.sanitize_name(value)
+        onEdited: (value) => field.text = TextTools.filter_name_text(value)
     }
     WorkerFieldRow {
         id: last_name_row
@@ -42,7 +45,7 @@ WorkerDialogFrame {
         label_text: UiTexts.lbl_last_name
         placeholder_text: UiTexts.lbl_last_name
         error: dialog.last_name_missing
-        onEdited: (value) => field.text = WorkerNameFilter.sanitize_name(value)
+        onEdited: (value) => field.text = TextTools.filter_name_text(value)
     }
     WorkerFieldRow {
         id: position_row

@@ -5,7 +5,7 @@ import Vurnal.Widgets
 // Confirms deleting one worker, shown read-only under a warning. The worker is
 // the row captured when the dialog opened, so whatever row stands at the
 // selected index when the user confirms does not matter.
-WorkerDialogFrame {
+DialogFrame {
     id: dialog
 
     property var worker: ({})
@@ -21,6 +21,9 @@ WorkerDialogFrame {
     }
 
     title: UiTexts.popup_delete_worker_title
+    cancel_text: UiTexts.btn_cancel
+    dark: ThemeMode.dark
+    dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_delete_worker
     confirm_danger: true
     delete_key_confirms: true

@@ -1,11 +1,11 @@
 import QtQuick
 import Vurnal.Globals
-import Vurnal.Workers
+import Vurnal.Widgets
 
 // Changes one worker. The worker is the row captured when the dialog opened
 // (`worker`: id, first_name, last_name, position, department, ...), so a sort,
 // filter or refresh that moves the rows meanwhile does not change whom it edits.
-WorkerDialogFrame {
+DialogFrame {
     id: dialog
 
     property var worker: ({})
@@ -22,6 +22,9 @@ WorkerDialogFrame {
     }
 
     title: UiTexts.popup_edit_worker_title
+    cancel_text: UiTexts.btn_cancel
+    dark: ThemeMode.dark
+    dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_save_changes
 
     onConfirm: {
@@ -41,7 +44,7 @@ WorkerDialogFrame {
         placeholder_text: UiTexts.lbl_first_name
         error: dialog.first_name_missing
         field.text: dialog.value_of("first_name")
-        onEdited: (value) => field.text = WorkerNameFilter.sanitize_name(value)
+        onEdited: (value) => field.text = TextTools.filter_name_text(value)
     }
     WorkerFieldRow {
         id: last_name_row
@@ -50,7 +53,7 @@ WorkerDialogFrame {
         placeholder_text: UiTexts.lbl_last_name
         error: dialog.last_name_missing
         field.text: dialog.value_of("last_name")
-        onEdited: (value) => field.text = WorkerNameFilter.sanitize_name(value)
+        onEdited: (value) => field.text = TextTools.filter_name_text(value)
     }
     WorkerFieldRow {
         id: position_row

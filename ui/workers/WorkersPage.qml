@@ -15,8 +15,6 @@ Item {
     property real main_window_width: Window.window ? Window.window.width : 0
     property real main_window_height: Window.window ? Window.window.height : 0
 
-    // The page's position in the window, refreshed whenever a dialog opens.
-    property point page_position: Qt.point(0, 0)
     // The dialog of each kind on screen, null when none.
     property QtObject add_worker_dialog: null
     property QtObject edit_worker_dialog: null
@@ -53,22 +51,9 @@ Item {
         return WorkersState.worker_rows.get(selected_row)
     }
 
-    // The item under the window's content item that holds the page: dialogs are
-    // centred in its coordinates, which stay unscaled when the window scales its content.
-    function refresh_page_position() {
-        let top = page
-        while (top.parent && top.parent.parent) top = top.parent
-        const p = top === page ? Qt.point(page.x, page.y) : page.mapToItem(top, 0, 0)
-        page_position = Qt.point(p.x, p.y)
-    }
-
+    // The dialog centres itself in the window at the page's scale.
     function show_dialog(component, properties) {
-        refresh_page_position()
-        const dialog = component.createObject(page, Object.assign({
-            main_window_width: page.main_window_width,
-            main_window_height: page.main_window_height,
-            host_position: page.page_position
-        }, properties || {}))
+        const dialog = component.createObject(page, properties || {})
         // The page may be torn down with the dialog still open.
         dialog.closed.connect(() => { if (typeof dialog.destroy === "function") dialog.destroy() })
         dialog.open()
@@ -107,8 +92,16 @@ Item {
     }
 
     // The program recomputes the column widths from the window width.
-    onMain_window_widthChanged: WorkersState.workers_width_changed(main_window_width)
-    Component.onCompleted: WorkersState.workers_width_changed(main_window_width)
+    function report_width() {
+        WorkersState.workers_width_changed(main_window_width)
+    }
+    onMain_window_widthChanged: report_width()
+    Component.onCompleted: report_width()
+    // Start-up connects the program's handlers after the window is built and
+    // before it shows it: the width goes out again when the window is shown,
+    // so the columns have their widths from the first frame on.
+    readonly property bool window_shown: Window.visibility !== Window.Hidden
+    onWindow_shownChanged: if (window_shown) report_width()
 
     WorkersTable {
         id: workers_table

@@ -30,7 +30,7 @@ public:
     using QObject::QObject;
     Q_INVOKABLE int grapheme_count(const QString& text) const { return window::grapheme_count(text); }
     Q_INVOKABLE bool is_web_address(const QString& text) const { return window::is_web_address(text); }
-    // The events and reports pages' shortened texts, the workers page's name filter.
+    // The events and reports pages' shortened texts, the worker dialogs' name filter.
     Q_INVOKABLE QString shorten_text(const QString& text) const { return window::text_ellipsis_28(text); }
     Q_INVOKABLE QString filter_name_text(const QString& text) const { return window::name_char_filter(text); }
 };

@@ -1,28 +1,37 @@
 import QtQuick
 import QtQuick.Controls as QC
 import Qt5Compat.GraphicalEffects
-import Vurnal.Globals
-import Vurnal.Widgets
 
-// Frame of the worker dialogs, usable by any small dialog: a 420 wide shadowed
-// panel centred in the window, never taller than the window less 40 (the rest
-// scrolls), a title, the dialog's rows and a button row with the confirm
-// button and, while the cancel text is not empty, a Cancel button.
-// Return confirms, Escape always cancels, Delete confirms only when asked to.
+// The frame of the program's dialogs: a shadowed rounded panel centred in the
+// window, never taller than the window less 40 (the rest scrolls), with a
+// title, the dialog's rows and a button row holding the confirm button and,
+// while `cancel_text` is not empty, a Cancel button.
+// Keys: Return confirms; Escape only ever cancels, also when there is no
+// Cancel button; Delete confirms only where `delete_key_confirms` asks for it.
+// The frame takes the scale of the page it opens over, so it is drawn at the
+// window's UI scale like the page; every length here is in that page's
+// logical pixels.
 QC.Popup {
     id: dialog
 
-    // Window size and the position of the element that holds the dialog,
-    // in the same coordinates; the dialog centres itself with them.
-    property real main_window_width: 0
-    property real main_window_height: 0
-    property point host_position: Qt.point(0, 0)
+    // Scale of the item the dialog opens over, as the window draws it.
+    readonly property real ui_scale: WidgetTheme.item_scale(parent)
+    // Window size and the opening item's place in the window, in logical
+    // pixels at `ui_scale`; the dialog centres itself with them.
+    property real main_window_width: parent ? parent.Window.width / ui_scale : 0
+    property real main_window_height: parent ? parent.Window.height / ui_scale : 0
+    property point host_position: opening_item_position(main_window_width, main_window_height)
 
     property string title: ""
     property string confirm_text: ""
+    property string cancel_text: ""
     property bool confirm_danger: false
     property bool delete_key_confirms: false
-    readonly property bool has_cancel: UiTexts.btn_cancel !== ""
+    readonly property bool has_cancel: cancel_text !== ""
+    // Scheme of the panel, the button borders and labels, and of the plain
+    // buttons' faces.
+    property bool dark: WidgetTheme.dark
+    property bool dark_button_background: dark
 
     default property alias content: body.data
     readonly property alias key_scope: key_scope
@@ -42,10 +51,20 @@ QC.Popup {
         key_scope.forceActiveFocus()
     }
 
+    // Where the opening item sits in the window, in logical pixels. The
+    // arguments only make a binding follow the window's size.
+    function opening_item_position(window_width, window_height) {
+        if (!parent || !(ui_scale > 0)) return Qt.point(0, 0)
+        const p = parent.mapToItem(null, 0, 0)
+        return Qt.point(p.x / ui_scale, p.y / ui_scale)
+    }
+
     width: 420
     height: Math.max(0, Math.min(preferred_height, main_window_height - 40))
     x: main_window_width * 0.5 - width * 0.5 - host_position.x
     y: main_window_height * 0.5 - height * 0.5 - host_position.y
+    scale: ui_scale
+    transformOrigin: QC.Popup.TopLeft
     padding: 0
     margins: -1
     modal: false
@@ -68,7 +87,7 @@ QC.Popup {
             id: panel
             anchors.fill: parent
             radius: 8
-            color: ThemeMode.dark ? WidgetTheme.rgba(37, 37, 37, 255) : WidgetTheme.rgba(240, 236, 217, 255)
+            color: dialog.dark ? WidgetTheme.rgba(37, 37, 37, 255) : WidgetTheme.rgba(240, 236, 217, 255)
 
             ScrollPanel {
                 id: panel_scroll
@@ -130,6 +149,8 @@ QC.Popup {
                                 width: dialog.button_width
                                 text: dialog.confirm_text
                                 danger: dialog.confirm_danger
+                                dark: dialog.dark
+                                dark_background: dialog.dark_button_background
                                 onClicked: dialog.confirm()
                             }
                             Loader {
@@ -141,7 +162,9 @@ QC.Popup {
                                 sourceComponent: DialogButton {
                                     objectName: "cancel_button"
                                     width: dialog.button_width
-                                    text: UiTexts.btn_cancel
+                                    text: dialog.cancel_text
+                                    dark: dialog.dark
+                                    dark_background: dialog.dark_button_background
                                     onClicked: dialog.cancel()
                                 }
                             }

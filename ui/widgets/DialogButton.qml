@@ -1,24 +1,23 @@
 import QtQuick
-import Vurnal.Globals
-import Vurnal.Widgets
 
-// Push button of the dialog button rows: 30 high, label centred at its natural size.
-// `danger` gives the red look of a destructive confirm button.
+// Push button of a dialog's button row: 30 high, label centred at its natural
+// size (a label wider than the button overhangs both edges). `danger` gives
+// the red look of a destructive confirm button.
 Item {
     id: root
 
     property string text: ""
     property bool danger: false
+    // Scheme of the border and the label, and of the plain button's face.
+    property bool dark: WidgetTheme.dark
+    property bool dark_background: dark
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
     readonly property alias label_item: label
     readonly property alias touch_area: touch
 
-    readonly property bool dark_background: danger ? Theme.color_scheme === 1 : Theme.dark_color_scheme
-    readonly property bool dark_text: ThemeMode.dark
-
     readonly property color base_color: danger
-        ? (dark_background ? WidgetTheme.rgba(110, 43, 34, 255) : WidgetTheme.rgba(241, 185, 176, 255))
+        ? (dark ? WidgetTheme.rgba(110, 43, 34, 255) : WidgetTheme.rgba(241, 185, 176, 255))
         : (dark_background ? WidgetTheme.rgba(255, 255, 255, 15) : WidgetTheme.rgba(255, 255, 255, 179))
     readonly property color face_color: pressed ? darkened(base_color, 0.2)
                                       : hovered ? darkened(base_color, danger ? 0.08 : 0.06)
@@ -40,8 +39,8 @@ Item {
         anchors.fill: parent
         radius: 4
         border.width: 1
-        border.color: root.danger ? (root.dark_text ? WidgetTheme.rgba(181, 72, 58, 255) : WidgetTheme.rgba(192, 57, 43, 255))
-                                  : (root.dark_text ? WidgetTheme.rgba(158, 158, 158, 255) : "#000000")
+        border.color: root.danger ? (root.dark ? WidgetTheme.rgba(181, 72, 58, 255) : WidgetTheme.rgba(192, 57, 43, 255))
+                                  : (root.dark ? WidgetTheme.rgba(158, 158, 158, 255) : "#000000")
         color: root.face_color
         Behavior on color { ColorAnimation { duration: DialogLayout.anim_fast } }
 
@@ -54,7 +53,6 @@ Item {
 
         Text {
             id: label
-            // Natural size, centred; a label wider than the button overhangs both edges.
             width: implicitWidth
             height: implicitHeight
             x: (root.width - width) * 0.5
@@ -65,7 +63,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: root.danger ? WidgetTheme.rgba(255, 87, 34, 255)
-                               : (root.dark_text ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000")
+                               : (root.dark ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000")
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
