@@ -32,14 +32,12 @@
 #include "platform/single_instance.h"
 #include "report/report_types.h"
 #include "settings/settings.h"
+#include "shared_globals.h"
 #include "startup_values.h"
 #include "ui_globals.h"
 #include "ui_scale.h"
 #include "window/main_window.h"
 #include "window_placement.h"
-#ifdef VURNAL_HAVE_GLOBALS
-#include "globals/shared_globals.h"
-#endif
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -57,7 +55,6 @@
 namespace vurnal::app {
 namespace {
 
-constexpr const char* kVersion = "4.1.22";
 constexpr const char* kStartupFailed = "Błąd uruchomienia";
 
 // Ends the process at once: nothing is released, threads die with it.
@@ -85,6 +82,17 @@ decltype(auto) spawning(F&& start) {
 template <class C>
 void send_logged(const Sender<C>& sender, C command, const char* error_format) {
     if (sender.send(std::move(command))) vurnal::log::get()->error(fmt::runtime(error_format), kChannelClosedText);
+}
+
+// Without a display Qt would abort with its platform plug-in message; the
+// program says plainly what it needs instead.
+bool graphical_session_missing() {
+#ifdef Q_OS_LINUX
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
 }
 
 void set_process_flags(const Settings& s) {
@@ -119,25 +127,15 @@ void automatic_backup(const Sender<db::DbCommand>& db, handlers::GlobalsDbSink& 
     }
 }
 
-void preset_dates(const UiGlobals& g) {
-    const Date today = local_date(process_clock()->now());
-    set_global(g.events, "today_year", today.year);
-    set_global(g.events, "today_month", today.month);
-    set_global(g.events, "today_day", today.day);
-    const DateRanges r = date_ranges(load_settings(), today);
-    set_global_date(g.events, "start_date", r.events_from);
-    set_global_date(g.events, "end_date", r.events_to);
-    // The reports page's own range, where the reports global keeps one.
-    if (g.reports && g.reports->metaObject()->indexOfProperty("start_date") >= 0) {
-        set_global_date(g.reports, "start_date", r.reports_from);
-        set_global_date(g.reports, "end_date", r.reports_to);
-    }
-    if (r.report_device_type) set_global(g.events, "device_type_code", *r.report_device_type);
-}
-
 }  // namespace
 
 int app_main(int argc, char** argv) {
+    if (graphical_session_missing()) {
+        std::fputs("Brak sesji graficznej (zmienne DISPLAY/WAYLAND_DISPLAY nie są ustawione) — program wymaga "
+                   "pulpitu.\n",
+                   stderr);
+        return 1;
+    }
     QGuiApplication app(argc, argv);
 
     // 1. Single instance; the guard lives as long as the process.
@@ -169,9 +167,7 @@ int app_main(int argc, char** argv) {
     auto log = vurnal::log::get();
 
     // 6. Main window. The UI globals are built once, before it.
-#ifdef VURNAL_HAVE_GLOBALS
-    vurnal::globals::SharedGlobals shared_globals;
-#endif
+    globals::SharedGlobals g;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QStringList load_errors;
@@ -187,19 +183,14 @@ int app_main(int argc, char** argv) {
         fail_startup("Nie udało się zainicjalizować interfejsu użytkownika:\n" + err + "\n\nAplikacja zostanie zamknięta.");
     }
     const UiHandle ui(window);
-    const UiGlobals g = find_ui_globals(engine);
     window::MainWindow main_window(window);
 
-    // 7. Version text.
-    window->setProperty("app_version", QString::fromLatin1(kVersion));
+    // 7. Version text; the scan countdown shows from now on.
+    set_window_start_values(main_window, g);
 
     // 8. Database worker. Its results reach the UI once the event loop runs,
     // after the device model below is known to the sink.
-#ifdef VURNAL_HAVE_GLOBALS
-    auto db_sink = std::make_shared<handlers::GlobalsDbSink>(&shared_globals);
-#else
-    auto db_sink = std::make_shared<handlers::GlobalsDbSink>(nullptr);
-#endif
+    auto db_sink = std::make_shared<handlers::GlobalsDbSink>(&g);
     std::optional<std::filesystem::path> documents;
     if (auto d = platform::documents_dir()) documents = *d;
     auto db = spawning([&] {
@@ -235,7 +226,7 @@ int app_main(int argc, char** argv) {
     auto device_poll_timer = handlers::start_device_poll_timer(devices.model(), devices.usb(), wifi.link);
 
     // 16. Running version for the update global.
-    set_global(g.app_update, "current_version", QString::fromLatin1(kVersion));
+    g.app_update_state()->set_current_version(QString::fromLatin1(kAppVersion));
 
     // 17. Desk reader listener.
     spawning([&] { devices.start_desk_reader(); });
@@ -244,12 +235,12 @@ int app_main(int argc, char** argv) {
     devices.start_clock_timers();
 
     // 20. Start values.
-    set_global(g.app_update, "update_flag_a", false);
-    set_global(g.events, "event_filter_index", 0);
+    g.app_update_state()->set_update_flag_a(false);
+    g.events_state()->set_event_filter_index(0);
 
     // 22. Settings into the settings global and the process-wide values.
     const Settings s = load_settings();
-    if (g.settings) copy_settings_to_global(*g.settings, s);
+    copy_settings_to_global(*g.settings_state(), s);
     set_process_flags(s);
     process_values().date_format = s.date_format;
     device::time_sync_job_queue();
@@ -259,31 +250,31 @@ int app_main(int argc, char** argv) {
     const std::optional<std::string> detected =
         s.language.empty() ? detect_system_language() : std::optional<std::string>();
     const LanguageChoice choice = choose_language(s.language, detected, languages);
-    if (g.texts) load_language(choice.code, *g.texts);
-    if (g.settings) copy_language_to_global(*g.settings, languages, choice);
-    if (g.contact) apply_company_info(*g.contact, load_company_info());
+    load_language(choice.code, *g.ui_texts());
+    copy_language_to_global(*g.settings_state(), languages, choice);
+    apply_company_info(*g.company_contact(), load_company_info());
 
     // 24. Name order to the database worker.
-    const int32_t name_order = g.settings ? g.settings->property("name_order").toInt() : s.name_order;
-    send_logged(db.sender, db::DbCommand{db::SetNameOrder{name_order}},
+    send_logged(db.sender, db::DbCommand{db::SetNameOrder{g.settings_state()->name_order()}},
                 "Błąd wysyłania SetNameOrder przy starcie: {}");
 
     // 25. Automatic backup.
     automatic_backup(db.sender, *db_sink);
 
-    // 26. Today and the date ranges.
-    preset_dates(g);
+    // 26. Today and the date ranges. The filter's handlers are not connected
+    // yet: presetting saves nothing, so a settings file that was refused stays
+    // as it is until the user's first change.
+    const Date today = local_date(process_clock()->now());
+    preset_date_ranges(g, date_ranges(load_settings(), today), today);
 
     // 27. Remaining handlers.
     devices.connect_handlers(&main_window);
-#ifdef VURNAL_HAVE_GLOBALS
-    handlers::connect_worker_handlers(*shared_globals.workers_state(), db.sender);
-    handlers::connect_tag_handlers(*shared_globals.tags_state(), *shared_globals.workers_state(), db.sender);
-    handlers::connect_events_handlers(shared_globals, db.sender);
-    handlers::connect_report_handlers(shared_globals, db.sender);
-    handlers::connect_settings_handlers(shared_globals, main_window, db.sender, lang_dir());
-    handlers::connect_import_export_handlers(*shared_globals.settings_state(), main_window, db.sender, log_path);
-#endif
+    handlers::connect_worker_handlers(*g.workers_state(), db.sender);
+    handlers::connect_tag_handlers(*g.tags_state(), *g.workers_state(), db.sender);
+    handlers::connect_events_handlers(g, db.sender);
+    handlers::connect_report_handlers(g, db.sender);
+    handlers::connect_settings_handlers(g, main_window, db.sender, lang_dir());
+    handlers::connect_import_export_handlers(*g.settings_state(), main_window, db.sender, log_path);
     handlers::connect_app_update_handlers(main_window, update.sender, update.cancel_flag);
     log->info("Discover Wi-Fi devices");
     handlers::WindowHandlers window_handlers(devices.model(), db.sender, wifi.link);
@@ -294,15 +285,14 @@ int app_main(int argc, char** argv) {
     QPointer<QQuickWindow> weak_window(window);
 
     // 29. Keep the window on its screen and apply the UI scale.
-    const int32_t start_scale = round_ui_scale(s.ui_scale_percent);
     QTimer fit_timer;
     fit_timer.setInterval(250);
     bool placed = false;
-    QObject::connect(&fit_timer, &QTimer::timeout, window, [weak_window, &placed, &g, start_scale] {
+    const globals::SettingsState* settings_state = g.settings_state();
+    QObject::connect(&fit_timer, &QTimer::timeout, window, [weak_window, &placed, settings_state] {
         if (!weak_window) return;
         if (!placed) placed = fit_window_to_monitor(*weak_window);
-        const QVariant percent = g.settings ? g.settings->property("ui_scale_percent") : QVariant();
-        apply_ui_scale(*weak_window, percent.isValid() ? percent.toInt() : start_scale);
+        apply_ui_scale(*weak_window, settings_state->ui_scale_percent());
     });
     fit_timer.start();
 

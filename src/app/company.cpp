@@ -1,8 +1,9 @@
 #include "company.h"
 
 #include "app_paths.h"
+#include "common/json_reader.h"
 #include "common/log.h"
-#include "json/json_value.h"
+#include "theme_globals.h"
 
 #include <QMetaObject>
 #include <QVariant>
@@ -20,26 +21,19 @@ namespace {
 constexpr const char* kFileName = "company-info.json";
 
 std::variant<CompanyInfo, std::string> parse_company(std::string_view text) {
-    auto parsed = json::parse(text);
-    if (auto* err = std::get_if<std::string>(&parsed)) return *err;
-    const json::Value& root = std::get<json::Value>(parsed);
-    if (!root.is_object())
-        return json::at("invalid type: " + root.describe() + ", expected struct CompanyInfo", root.end);
     CompanyInfo info = company_defaults();
     const std::array<std::pair<const char*, std::string*>, 6> fields = {{
         {"name", &info.name}, {"address", &info.address}, {"phone", &info.phone},
         {"email", &info.email}, {"www", &info.www}, {"url", &info.url},
     }};
-    std::array<bool, 6> seen{};
-    for (const auto& [key, value] : root.members) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (key != fields[i].first) continue;
-            if (seen[i]) return json::at("duplicate field `" + key + "`", value.end);
-            seen[i] = true;
-            if (!value.is_string())
-                return json::at("invalid type: " + value.describe() + ", expected a string", value.end);
-            *fields[i].second = value.text;
-        }
+    try {
+        const json::Value root = json::parse(text);
+        json::for_each_member(root, "struct CompanyInfo", [&](const std::string& key, const json::Value& value) {
+            for (const auto& [name, field] : fields)
+                if (key == name) *field = json::read_string(value);
+        });
+    } catch (const json::ReadError& e) {
+        return std::string(e.what());
     }
     return info;
 }
@@ -91,16 +85,13 @@ CompanyInfo load_company_info_from(const std::string& path) {
 
 CompanyInfo load_company_info() { return load_company_info_from(company_info_path()); }
 
-void apply_company_info(QObject& contact, const CompanyInfo& info) {
-    contact.setProperty("name", QString::fromStdString(info.name));
-    contact.setProperty("address", QString::fromStdString(info.address));
-    contact.setProperty("phone", QString::fromStdString(info.phone));
-    contact.setProperty("email", QString::fromStdString(info.email));
-    contact.setProperty("web_text", QString::fromStdString(info.www));
-    contact.setProperty("web_link", QString::fromStdString(info.url));
-    // The same two addresses under their file names, where the object declares them.
-    if (contact.metaObject()->indexOfProperty("www") >= 0) contact.setProperty("www", QString::fromStdString(info.www));
-    if (contact.metaObject()->indexOfProperty("url") >= 0) contact.setProperty("url", QString::fromStdString(info.url));
+void apply_company_info(globals::CompanyContact& contact, const CompanyInfo& info) {
+    contact.set_name(QString::fromStdString(info.name));
+    contact.set_address(QString::fromStdString(info.address));
+    contact.set_phone(QString::fromStdString(info.phone));
+    contact.set_email(QString::fromStdString(info.email));
+    contact.set_web_text(QString::fromStdString(info.www));
+    contact.set_web_link(QString::fromStdString(info.url));
 }
 
 }  // namespace vurnal::app

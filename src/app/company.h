@@ -3,7 +3,9 @@
 // installation folder (else the current directory), with built-in defaults.
 #include <string>
 
-class QObject;
+namespace vurnal::globals {
+class CompanyContact;
+}
 
 namespace vurnal::app {
 
@@ -25,7 +27,7 @@ std::string company_info_path();
 CompanyInfo load_company_info_from(const std::string& path);
 CompanyInfo load_company_info();
 
-// Writes the six fields into the contact object by property name.
-void apply_company_info(QObject& contact, const CompanyInfo& info);
+// Writes the six fields into the contact global.
+void apply_company_info(globals::CompanyContact& contact, const CompanyInfo& info);
 
 }  // namespace vurnal::app

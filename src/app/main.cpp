@@ -3,9 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VurnalPlugin)
-#ifdef HAVE_VURNAL_GLOBALSPLUGIN
 Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
-#endif
 #ifdef HAVE_VURNAL_WIDGETSPLUGIN
 Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
 #endif

@@ -1,8 +1,8 @@
 #include "startup_values.h"
 
 #include <QString>
+#include <spdlog/fmt/fmt.h>
 
-#include <cstdio>
 #include <ctime>
 
 namespace vurnal::app {
@@ -71,16 +71,8 @@ Date local_date(std::chrono::system_clock::time_point now) {
 }
 
 std::string local_date_text(std::chrono::system_clock::time_point now) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    char buf[16];
-    if (localtime_r(&t, &tm) == nullptr) {
-        const Date d = utc_date(now);
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-        return buf;
-    }
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return buf;
+    const Date d = local_date(now);
+    return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
 }
 
 }  // namespace vurnal::app

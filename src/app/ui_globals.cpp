@@ -1,123 +1,90 @@
 #include "ui_globals.h"
 
 #include "common/log.h"
+#include "events_state.h"
+#include "settings_state.h"
+#include "shared_globals.h"
 #include "ui_scale.h"
+#include "ui_texts.h"
+#include "window/main_window.h"
 
-#include <QDate>
-#include <QMetaProperty>
 #include <QObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QStringList>
-#include <QVariantMap>
 
 namespace vurnal::app {
 namespace {
 
-constexpr const char* kGlobalsUri = "Vurnal.Globals";
-
-QObject* singleton(QQmlEngine& engine, const char* name) {
-    const int id = qmlTypeId(kGlobalsUri, 1, 0, name);
-    if (id < 0) return nullptr;
-    return engine.singletonInstance<QObject*>(id);
-}
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+globals::CalendarDate calendar(const Date& d) { return {d.day, d.month, d.year}; }
 
 }  // namespace
 
-UiGlobals find_ui_globals(QQmlEngine& engine) {
-    // Importing the module registers its types.
-    QQmlComponent probe(&engine);
-    probe.setData("import QtQml\nimport Vurnal.Globals\nQtObject {}", QUrl());
-    if (probe.isError()) {
-        vurnal::log::get()->debug("Vurnal.Globals unavailable: {}", probe.errorString().toStdString());
-        return {};
-    }
-    UiGlobals g;
-    g.settings = singleton(engine, "SettingsState");
-    g.texts = singleton(engine, "UiTexts");
-    g.contact = singleton(engine, "CompanyContact");
-    g.events = singleton(engine, "EventsState");
-    g.reports = singleton(engine, "ReportsState");
-    g.app_update = singleton(engine, "AppUpdateState");
-    g.device_state = singleton(engine, "DeviceState");
-    g.device_panel = singleton(engine, "DevicePanel");
-    return g;
-}
-
-void set_global(QObject* object, const char* name, const QVariant& value) {
-    if (object == nullptr) return;
-    if (object->metaObject()->indexOfProperty(name) < 0 && object->metaObject() != &QObject::staticMetaObject)
-        vurnal::log::get()->debug("{} has no property {}", object->metaObject()->className(), name);
-    object->setProperty(name, value);
-}
-
 void set_global_texts(QObject* object, const char* name, const QStringList& texts) {
     if (object == nullptr) return;
-    if (QObject* model = object->property(name).value<QObject*>()) {
-        if (QMetaObject::invokeMethod(model, "replace", Q_ARG(QStringList, texts))) return;
+    if (auto* ui_texts = qobject_cast<globals::UiTexts*>(object)) {
+        const int index = globals::UiTexts::list_index(name);
+        if (index < 0) {
+            vurnal::log::get()->error("UiTexts has no text list {}", name);
+            return;
+        }
+        ui_texts->set_list(index, texts);
+        return;
     }
     object->setProperty(name, texts);
 }
 
-void set_global_date(QObject* object, const char* name, const Date& date) {
-    if (object == nullptr) return;
-    const int index = object->metaObject()->indexOfProperty(name);
-    if (index >= 0) {
-        const QMetaProperty prop = object->metaObject()->property(index);
-        const QMetaType type = prop.metaType();
-        if (type == QMetaType::fromType<QDate>()) {
-            prop.write(object, QDate(date.year, date.month, date.day));
-            return;
-        }
-        if (const QMetaObject* gadget = type.metaObject(); gadget && !(type.flags() & QMetaType::PointerToQObject)) {
-            QVariant value(type);
-            void* data = value.data();
-            for (auto [field, v] : {std::pair{"day", date.day}, {"month", date.month}, {"year", date.year}}) {
-                const int f = gadget->indexOfProperty(field);
-                if (f >= 0) gadget->property(f).writeOnGadget(data, v);
-            }
-            prop.write(object, value);
-            return;
-        }
-    }
-    object->setProperty(name, QVariantMap{{"day", date.day}, {"month", date.month}, {"year", date.year}});
+void copy_settings_to_global(globals::SettingsState& g, const Settings& s) {
+    g.set_ui_scale_percent(round_ui_scale(s.ui_scale_percent));
+    g.set_time_sync_mode(s.time_sync_mode > 0 ? 1 : 0);
+    g.set_auto_sync_usb(s.auto_sync_usb ? 0 : 1);
+    g.set_auto_update(s.auto_update);
+    g.set_backup_before_import(s.backup_before_import);
+    g.set_auto_backup_mode(s.auto_backup_mode);
+    g.set_company_name(qs(s.company_name));
+    g.set_company_addr(qs(s.company_addr));
+    g.set_company_addr2(qs(s.company_addr2));
+    g.set_company_tin(qs(s.company_tin));
+    g.set_identifier_type(s.identifier_type);
+    // Bytes that are not UTF-8 become U+FFFD.
+    g.set_company_logo(QString::fromUtf8(s.company_logo.data(), qsizetype(s.company_logo.size())));
+    g.set_count_break(s.count_break);
+    g.set_count_remote(s.count_remote);
+    g.set_break_time(s.break_time);
+    g.set_min_break_time(s.min_break_time);
+    g.set_max_break_warning(s.max_break_warning);
+    g.set_work_time(qs(s.work_time));
+    g.set_name_order(s.name_order);
+    g.set_date_format(s.date_format);
+    g.set_pdf_margin_left(s.pdf_margin_left);
+    g.set_pdf_margin_right(s.pdf_margin_right);
+    g.set_pdf_margin_top(s.pdf_margin_top);
+    g.set_pdf_margin_bottom(s.pdf_margin_bottom);
 }
 
-void copy_settings_to_global(QObject& g, const Settings& s) {
-    set_global(&g, "ui_scale_percent", round_ui_scale(s.ui_scale_percent));
-    set_global(&g, "time_sync_mode", s.time_sync_mode > 0 ? 1 : 0);
-    set_global(&g, "auto_sync_usb", s.auto_sync_usb ? 0 : 1);
-    set_global(&g, "auto_update", s.auto_update);
-    set_global(&g, "backup_before_import", s.backup_before_import);
-    set_global(&g, "auto_backup_mode", s.auto_backup_mode);
-    set_global(&g, "company_name", qs(s.company_name));
-    set_global(&g, "company_addr", qs(s.company_addr));
-    set_global(&g, "company_addr2", qs(s.company_addr2));
-    set_global(&g, "company_tin", qs(s.company_tin));
-    set_global(&g, "identifier_type", s.identifier_type);
-    set_global(&g, "company_logo", QString::fromUtf8(s.company_logo.data(), qsizetype(s.company_logo.size())));
-    set_global(&g, "count_break", s.count_break);
-    set_global(&g, "count_remote", s.count_remote);
-    set_global(&g, "break_time", s.break_time);
-    set_global(&g, "min_break_time", s.min_break_time);
-    set_global(&g, "max_break_warning", s.max_break_warning);
-    set_global(&g, "work_time", qs(s.work_time));
-    set_global(&g, "name_order", s.name_order);
-    set_global(&g, "date_format", s.date_format);
-    set_global(&g, "pdf_margin_left", s.pdf_margin_left);
-    set_global(&g, "pdf_margin_right", s.pdf_margin_right);
-    set_global(&g, "pdf_margin_top", s.pdf_margin_top);
-    set_global(&g, "pdf_margin_bottom", s.pdf_margin_bottom);
-}
-
-void copy_language_to_global(QObject& g, const std::vector<LanguageEntry>& languages, const LanguageChoice& choice) {
+void copy_language_to_global(globals::SettingsState& g, const std::vector<LanguageEntry>& languages,
+                             const LanguageChoice& choice) {
     QStringList names;
     for (const auto& e : languages) names << qs(e.name);
-    set_global_texts(&g, "languages", names);
-    set_global(&g, "language_index", choice.index);
-    set_global(&g, "language_code", qs(choice.code));
+    g.languages()->replace(names);
+    g.set_language_index(choice.index);
+    g.set_language_code(qs(choice.code));
+}
+
+void set_window_start_values(window::MainWindow& window, globals::SharedGlobals& g) {
+    window.set_app_version(QString::fromLatin1(kAppVersion));
+    g.device_state()->set_show_scan_countdown(true);
+}
+
+void preset_date_ranges(globals::SharedGlobals& g, const DateRanges& ranges, const Date& today) {
+    globals::EventsState& events = *g.events_state();
+    events.set_today_year(today.year);
+    events.set_today_month(today.month);
+    events.set_today_day(today.day);
+    // The events and reports pages share one range: without a saved range
+    // both open on the events page's preset, the current month.
+    events.set_start_date(calendar(ranges.events_from));
+    events.set_end_date(calendar(ranges.events_to));
+    if (ranges.report_device_type) events.set_device_type_code(*ranges.report_device_type);
 }
 
 }  // namespace vurnal::app

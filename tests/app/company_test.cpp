@@ -1,8 +1,6 @@
 #include "company.h"
 #include "test_support.h"
-
-#include <QObject>
-#include <QVariant>
+#include "theme_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +36,8 @@ TEST(CompanyInfoFile, AnyFaultGivesTheWholeDefaultRecord) {
     const Case cases[] = {
         {R"({"name":"A","phone":123})", "invalid type: integer `123`, expected a string"},
         {R"({"name":"A","name":"B"})", "duplicate field `name`"},
-        {R"({"name":"A")", "EOF while parsing an object"},
-        {"", "EOF while parsing a value"},
+        {R"({"name":"A")", "syntax error while parsing object - unexpected end of input; expected '}' at line 1 column 11"},
+        {"", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 column 0"},
         {"[]", "invalid type: sequence"},
     };
     for (const auto& c : cases) {
@@ -65,14 +63,14 @@ TEST(CompanyInfoFile, FileInTheCurrentDirectoryIsUsedWithoutOneInTheInstallation
     EXPECT_EQ(info.name, company_defaults().name);
 }
 
-TEST(CompanyInfoFile, AppliedToTheContactObjectByPropertyName) {
-    QObject contact;
+TEST(CompanyInfoFile, AppliedToTheContactGlobal) {
+    vurnal::globals::CompanyContact contact(nullptr);
     CompanyInfo info{"N", "A", "P", "E", "W", "U"};
     apply_company_info(contact, info);
-    EXPECT_EQ(contact.property("name").toString(), "N");
-    EXPECT_EQ(contact.property("address").toString(), "A");
-    EXPECT_EQ(contact.property("phone").toString(), "P");
-    EXPECT_EQ(contact.property("email").toString(), "E");
-    EXPECT_EQ(contact.property("web_text").toString(), "W");
-    EXPECT_EQ(contact.property("web_link").toString(), "U");
+    EXPECT_EQ(contact.name(), "N");
+    EXPECT_EQ(contact.address(), "A");
+    EXPECT_EQ(contact.phone(), "P");
+    EXPECT_EQ(contact.email(), "E");
+    EXPECT_EQ(contact.web_text(), "W");
+    EXPECT_EQ(contact.web_link(), "U");
 }

@@ -1,5 +1,4 @@
-// Start-up writes the window's globals by property name; these checks run
-// against the real global objects.
+// Start-up's writes into the window's globals, against the real global objects.
 #include "company.h"
 #include "lang/language.h"
 #include "shared_globals.h"
@@ -7,6 +6,8 @@
 #include "ui_globals.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace vurnal::app;
 using namespace vurnal::globals;
@@ -35,10 +36,35 @@ TEST(GlobalsWiring, SettingsReachTheSettingsGlobalAsThePageShowsThem) {
     EXPECT_EQ(g.language_code(), "pl");
 }
 
-TEST(GlobalsWiring, DatesTextsAndContactReachTheirGlobals) {
+TEST(GlobalsWiring, DateRangesPresetTheRangeBothPagesShare) {
     SharedGlobals globals;
-    set_global_date(globals.events_state(), "start_date", {1, 3, 2024});
-    EXPECT_EQ(globals.events_state()->start_date(), (CalendarDate{1, 3, 2024}));
+    EventsState& events = *globals.events_state();
+
+    // No saved range: both pages open on the current month.
+    preset_date_ranges(globals, date_ranges(Settings{}, {10, 3, 2024}), {10, 3, 2024});
+    EXPECT_EQ(std::make_tuple(events.today_day(), events.today_month(), events.today_year()),
+              std::make_tuple(10, 3, 2024));
+    EXPECT_EQ(events.start_date(), (CalendarDate{1, 3, 2024}));
+    EXPECT_EQ(events.end_date(), (CalendarDate{31, 3, 2024}));
+    EXPECT_EQ(events.device_type_code(), 562);
+
+    Settings saved;
+    saved.report_start_year = 2023;
+    saved.report_start_month = 11;
+    saved.report_start_day = 5;
+    saved.report_end_year = 2023;
+    saved.report_end_month = 12;
+    saved.report_end_day = 0;  // taken as stored
+    saved.report_device_type = 563;
+    preset_date_ranges(globals, date_ranges(saved, {10, 3, 2024}), {10, 3, 2024});
+    EXPECT_EQ(events.start_date(), (CalendarDate{5, 11, 2023}));
+    EXPECT_EQ(events.end_date(), (CalendarDate{0, 12, 2023}));
+    EXPECT_EQ(events.device_type_code(), 563);
+    EXPECT_EQ(globals.reports_state()->device_type_index(), 1);
+}
+
+TEST(GlobalsWiring, TextsAndContactReachTheirGlobals) {
+    SharedGlobals globals;
 
     vurnal::test::TempDir dir;
     vurnal::test::write_file(dir.str("pl.json"),
@@ -47,6 +73,9 @@ TEST(GlobalsWiring, DatesTextsAndContactReachTheirGlobals) {
     EXPECT_EQ(globals.ui_texts()->property("btn_ok").toString(), "Dobrze");
     EXPECT_EQ(globals.ui_texts()->property("month_names").toStringList(), (QStringList{"Sty", "Lut"}));
     EXPECT_EQ(globals.ui_texts()->property("wifi_scan_failed").toString(), "Nie");
+    // A list key that the texts do not have changes nothing.
+    set_global_texts(globals.ui_texts(), "no_such_list", {"x"});
+    EXPECT_FALSE(globals.ui_texts()->property("no_such_list").isValid());
 
     apply_company_info(*globals.company_contact(), {"N", "A", "P", "E", "www.x.pl", "https://www.x.pl"});
     EXPECT_EQ(globals.company_contact()->web_text(), "www.x.pl");

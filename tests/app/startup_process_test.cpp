@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -48,8 +49,9 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    // Starts the program; close_after_ms < 0 leaves it running.
-    std::unique_ptr<QProcess> start(int close_after_ms) const {
+    // Starts the program; close_after_ms < 0 leaves it running. `unset`
+    // names variables taken out of its environment.
+    std::unique_ptr<QProcess> start(int close_after_ms, const QStringList& unset = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir_.path());
         env.insert("XDG_CONFIG_HOME", path(".config"));
@@ -57,6 +59,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("VURNAL_TEST_CLOSE_AFTER_MS");
         if (close_after_ms >= 0) env.insert("VURNAL_TEST_CLOSE_AFTER_MS", QString::number(close_after_ms));
+        for (const QString& name : unset) env.remove(name);
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir_.path());
@@ -74,6 +77,17 @@ public:
             QThread::msleep(50);
         }
         return false;
+    }
+
+    QByteArray read(const QString& sub) const {
+        QFile f(path(sub));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString& sub, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path(sub)).path());
+        QFile f(path(sub));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
 
 private:
@@ -157,4 +171,43 @@ TEST(StartupProcess, LogFileThatCannotBeCreatedEndsWithTheStartupBoxAndCodeOne) 
     const QString err = QString::fromUtf8(p->readAllStandardError());
     EXPECT_TRUE(err.contains("Błąd uruchomienia\nNie udało się utworzyć pliku dziennika:\n" + home.log_path()))
         << err.toStdString();
+}
+
+TEST(StartupProcess, RefusedSettingsFileStaysAsItIsWhileNobodySaves) {
+    const QByteArray files[] = {
+        "garbage{",
+        R"({"auto_update":true,"auto_update":false,"company_name":"","company_addr":"","company_tin":"",)"
+        R"("company_logo":"","count_break":true,"count_remote":true,"break_time":15})",
+    };
+    for (const QByteArray& refused : files) {
+        SCOPED_TRACE(refused.toStdString());
+        Home home;
+        const QString settings = "Documents/Zenthrovak/settings.json";
+        home.write(settings, refused);
+        auto p = home.start(-1);
+        ASSERT_TRUE(home.wait_for_log("Discover Wi-Fi devices")) << p->readAllStandardError().toStdString();
+        // The database worker's start-up backup comes after its first list
+        // refreshes, whose results the window then applies.
+        ASSERT_TRUE(home.wait_for_log("Utworzono kopię zapasową")) << home.log().toStdString();
+        QThread::msleep(1500);
+
+        EXPECT_EQ(home.read(settings).toStdString(), refused.toStdString());
+        const qsizetype refusals = home.log().count("Błąd parsowania settings.json");
+        EXPECT_GE(refusals, 1);
+        EXPECT_LE(refusals, 4) << "start-up reads the settings four times" << home.log().toStdString();
+        EXPECT_FALSE(home.log().contains("Błąd zapisu filtrów")) << home.log().toStdString();
+        p->kill();
+        p->waitForFinished(10000);
+    }
+}
+
+TEST(StartupProcess, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
+    Home home;
+    auto p = home.start(500, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p->readAllStandardError()),
+              "Brak sesji graficznej (zmienne DISPLAY/WAYLAND_DISPLAY nie są ustawione) — program wymaga pulpitu.\n");
+    EXPECT_FALSE(QDir(home.path("Documents/Zenthrovak")).exists()) << "nothing is created before the check";
 }

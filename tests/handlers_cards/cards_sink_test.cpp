@@ -126,6 +126,16 @@ TEST_F(CardSink, NameOrderReplyNamesTheFirstWorkerOnTheReportsPage) {
     sink.first_name_reply("Nowak Anna");
     EXPECT_EQ(w.globals.reports_state()->report_worker_name(), "Nowak Anna");
     EXPECT_EQ(w.globals.events_state()->selection_text(), "Nowak Anna");
+
+    // A worker chosen (or restored at start) stays the one the page names.
+    auto* ev = w.globals.events_state();
+    ev->worker_names()->replace({"Nowak Anna", "Kowalski Jan"});
+    ev->selected_workers()->replace({0, 1});
+    w.globals.reports_state()->set_report_worker_name("Kowalski Jan");
+    ev->set_selection_text("Kowalski Jan");
+    sink.first_name_reply("Nowak Anna");
+    EXPECT_EQ(w.globals.reports_state()->report_worker_name(), "Kowalski Jan");
+    EXPECT_EQ(ev->selection_text(), "Kowalski Jan");
 }
 
 }  // namespace

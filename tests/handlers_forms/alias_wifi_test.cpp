@@ -137,12 +137,14 @@ TEST_F(WifiNetwork, LengthsAreCountedInBytesAsTheRecorderStoresThem) {
         {"SSID of 33 bytes", QString("s").repeated(33), eight, false},
         {"16 Polish letters: 32 bytes", QString::fromUtf8("ł").repeated(16), eight, true},
         {"17 Polish letters: 34 bytes", QString::fromUtf8("ł").repeated(17), eight, false},
+        // 32 characters, but no network name is longer than 32 bytes.
+        {"32 Polish letters: 64 bytes", QString::fromUtf8("ż").repeated(32), eight, false},
         {"empty password", "Biuro", "", true},
         {"password of 7", "Biuro", "1234567", false},
         {"password of 8", "Biuro", eight, true},
         {"password of 63", "Biuro", QString("p").repeated(63), true},
         {"password of 64", "Biuro", QString("p").repeated(64), false},
-        {"32 Polish letters: 64 bytes", "Biuro", QString::fromUtf8("ą").repeated(32), false},
+        {"password of 32 Polish letters: 64 bytes", "Biuro", QString::fromUtf8("ą").repeated(32), false},
         {"4 Polish letters: 8 bytes", "Biuro", QString::fromUtf8("ąęóż"), true},
     };
     for (const auto& c : cases) {

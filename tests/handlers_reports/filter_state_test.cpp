@@ -34,11 +34,23 @@ TEST(MonthRanges, TodayIsTheLocalDate) {
     tzset();
 }
 
-TEST(ReportLimits, WorkTimeText) {
+// The work limit is read as the report engine reads it: the default "8" is
+// eight hours, as is "8h".
+TEST(ReportLimits, FromTheSettingsForm) {
+    testing::Window w;
+    auto& s = *w.globals.settings_state();
+    s.set_min_break_time(11);
+    s.set_max_break_warning(120);
     const std::vector<std::pair<const char*, int64_t>> cases = {
-        {"8h", 28800}, {" 10h ", 36000}, {"+3h", 10800}, {"-2h", -7200}, {"8", 86400}, {"h", 86400},
-        {"xh", 86400}, {"", 86400},      {"8 h", 86400}, {"8H", 86400},  {"+h", 86400}, {"99999999999999999h", 86400}};
-    for (const auto& [text, expected] : cases) EXPECT_EQ(max_work_from_text(text).count(), expected) << text;
+        {"8", 28800},  {"8h", 28800}, {" 10h ", 36000}, {"+3h", 10800}, {"h", 86400},   {"xh", 86400},
+        {"", 86400},   {"8 h", 86400}, {"8H", 86400},   {"7.5", 86400}, {"99999999999999999h", 86400}};
+    for (const auto& [text, expected] : cases) {
+        s.set_work_time(QString::fromUtf8(text));
+        const ReportLimits l = report_limits(s);
+        EXPECT_EQ(l.max_work.count(), expected) << text;
+        EXPECT_EQ(l.min_rest.count(), 39600) << text;
+        EXPECT_EQ(l.break_warning_minutes, 120) << text;
+    }
 }
 
 TEST(EventIds, SignedDecimalOrMinusOne) {

@@ -239,6 +239,59 @@ TEST_F(ReportFiles, CombinedAndOneFilePerWorker) {
     EXPECT_TRUE(only<db::GenerateReportCombined>().workers.empty());
 }
 
+// The callbacks of a picked date, the scheme choice and a given selection.
+TEST_F(ReportsMarch, PickedDatesSchemeAndAGivenSelection) {
+    // A day past the end of its month is cut; the model check runs for the range.
+    select({0, 1, 0, 1});
+    ev().set_end_date({31, 4, 2025});
+    sent();
+    Q_EMIT rep().adjust_report_range();
+    EXPECT_EQ(ev().end_date(), (globals::CalendarDate{30, 4, 2025}));
+    auto check = only<db::CheckDeviceTypes>();
+    EXPECT_EQ(check.from, year_month_day{year{2025} / 3 / 1});
+    EXPECT_EQ(check.to, year_month_day{year{2025} / 4 / 30});
+    EXPECT_EQ(check.selected_workers, (std::vector<std::string>{"Jan Kowalski", "Piotr Zieliński"}));
+
+    // The events page: the same fit, then the events table; a range that runs
+    // backwards stays as picked.
+    ev().set_start_date({30, 2, 2024});
+    sent();
+    Q_EMIT ev().adjust_event_range();
+    EXPECT_EQ(ev().start_date(), (globals::CalendarDate{29, 2, 2024}));
+    EXPECT_EQ(ev().end_date(), (globals::CalendarDate{30, 4, 2025}));
+    only<db::GenerateEventTable>();
+    ev().set_start_date({5, 5, 2025});
+    Q_EMIT ev().adjust_event_range();
+    EXPECT_EQ(ev().start_date(), (globals::CalendarDate{5, 5, 2025}));
+    only<db::GenerateEventTable>();
+    ev().set_start_date({1, 3, 2025});
+
+    // A given selection: its flags over its names, else over the page's names.
+    globals::IntListModel flags;
+    flags.replace({1, 0, 1});
+    globals::TextListModel names;
+    names.replace({"Ewa Lis", "Adam Nowak", "Ola Wrona"});
+    const auto flags_arg = QVariant::fromValue<QObject*>(&flags);
+    Q_EMIT rep().check_device_types_for(flags_arg, QVariant::fromValue<QObject*>(&names));
+    EXPECT_EQ(only<db::CheckDeviceTypes>().selected_workers, (std::vector<std::string>{"Ewa Lis", "Ola Wrona"}));
+    Q_EMIT rep().check_device_types_for(flags_arg, QVariant());
+    EXPECT_EQ(only<db::CheckDeviceTypes>().selected_workers, (std::vector<std::string>{"Anna Nowak", "Ola"}));
+    flags.replace({0, 0, 0});
+    Q_EMIT rep().check_device_types_for(flags_arg, QVariant());
+    EXPECT_TRUE(sent().empty());
+
+    // The scheme choice sets the model code and asks for the table in it.
+    select({0, 1, 0, 0});
+    rep().set_report_worker_name(QStringLiteral("Jan Kowalski"));
+    Q_EMIT rep().report_option_changed(false);
+    EXPECT_EQ(ev().device_type_code(), 562);
+    EXPECT_EQ(rep().device_type_index(), 0);
+    EXPECT_EQ(only<db::GenerateReportTable>().options.scheme, 562);
+    Q_EMIT rep().report_option_changed(true);
+    EXPECT_EQ(ev().device_type_code(), 563);
+    EXPECT_EQ(only<db::GenerateReportTable>().options.scheme, 563);
+}
+
 TEST_F(ReportsMarch, FailedSendsAreLoggedOnce) {
     LogLines log;
     auto [dead, gone] = make_channel<db::DbCommand>();

@@ -1,11 +1,13 @@
 // The Wi-Fi worker as start-up wires it: discovery raised by the window finds
 // a loopback recorder, registers it and asks once for its firmware check; the
-// recorder clock display reaches network recorders through the worker.
+// recorder clock display reaches network recorders through the worker; the
+// device side's failed database sends are logged once each.
 #include "../handlers/test_support.h"
 #include "handlers/db_command_port.h"
 #include "handlers/device_workers.h"
 #include "handlers/wifi_wiring.h"
 #include "handlers/window_handlers.h"
+#include "panel_states.h"
 #include "recorder_sim.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,31 @@ TEST(WifiWiring, ClockDisplayReadsNetworkRecordersThroughTheWifiWorker) {
     EXPECT_EQ(read->address, "a4cf120b3e02.local");
     EXPECT_EQ(read->context.mac, kMac);
     wired.release();
+}
+
+// With the database worker gone, each device-side database send of the running
+// wiring is logged once, under the name the handler gives it.
+TEST(WifiWiring, FailedDatabaseSendsAreLoggedOnceEach) {
+    testing::Window w;
+    auto [db_tx, db_rx] = make_channel<db::DbCommand>();
+    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(db_tx));
+    wired.connect_handlers(&w.window);
+    w.state().set_fetch_device_mac(QString::fromLatin1(kMac));
+    w.state().set_fetch_device_model(563);
+    w.globals.new_tag_state()->new_tag_rows()->replace({{"2025-03-14T08:15:30Z", "Start", "RFID", "1234567800"}});
+    db_rx = {};
+
+    testing::LogCapture log;
+    Q_EMIT w.window.register_events();
+    w.window.ui_state_invoke_insert_mac(QString::fromLatin1(kMac), 563, 3);
+    Q_EMIT w.state().delete_device(QString::fromLatin1(kMac));
+    Q_EMIT w.state().confirm_alias(QString::fromLatin1(kMac), QStringLiteral("Hala"));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Błąd wysyłania RegisterEvents: sending on a closed channel",
+                               "Błąd wysyłania InsertMac: sending on a closed channel",
+                               "Błąd wysyłania DeleteDevice: sending on a closed channel",
+                               "Błąd wysyłania UpdateAlias (potwierdzony): sending on a closed channel",
+                           }));
 }
 
 }  // namespace

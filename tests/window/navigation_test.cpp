@@ -2,7 +2,12 @@
 // window frame and its layout.
 #include <QSignalSpy>
 
+#include <functional>
+
+#include "handlers/device_model.h"
 #include "window_fixture.h"
+
+using vurnal::device::DeviceInfo;
 
 TEST_F(WindowTest, StartsOnWorkersPageWithTitleAndFrame) {
     load();
@@ -100,6 +105,56 @@ TEST_F(WindowTest, SettingsButtonAsksForAttentionUntilVisited) {
     globals_->app_update_state()->set_update_available(true);
     EXPECT_FALSE(prop("settings_nav_flag").toBool());
     EXPECT_TRUE(settings->property("needs_attention").toBool());
+}
+
+TEST_F(WindowTest, DevicesButtonAsksForAttentionFromTheDeviceRows) {
+    load();
+    vurnal::handlers::DeviceModel model(facade_.get());
+    QQuickItem* devices = item("nav_devices");
+    ASSERT_NE(devices, nullptr);
+    // A current recorder on the serial link, its clock in sync.
+    DeviceInfo base;
+    base.id = "AA:BB:CC:DD:EE:01";
+    base.model_code = 563;
+    base.firmware_number = 13;
+    base.usb_connected = true;
+    base.usb_link_kind = 2;
+    base.time_sync_mode = 1;
+    struct Case {
+        const char* what;
+        std::function<void(DeviceInfo&)> change;
+        bool attention;
+        bool alert;
+    };
+    const auto weak_battery = [](DeviceInfo& r) {
+        r.battery_text = "2.700 V";
+        r.battery_low = true;
+    };
+    const Case cases[] = {
+        {"nothing to report", [](DeviceInfo&) {}, false, false},
+        {"newer firmware offered", [](DeviceInfo& r) { r.update_available = true; }, true, false},
+        {"offer to a recorder that confirmed its version",
+         [](DeviceInfo& r) { r.update_available = r.update_confirmed = true; }, false, false},
+        {"offer to a recorder not connected",
+         [](DeviceInfo& r) { r.update_available = true; r.usb_connected = false; }, false, false},
+        {"weak clock battery", weak_battery, true, false},
+        {"weak clock battery over Wi-Fi", [&](DeviceInfo& r) { weak_battery(r); r.usb_connected = false; r.network_online = true; },
+         true, false},
+        {"weak battery of a recorder seen as a disk", [&](DeviceInfo& r) { weak_battery(r); r.usb_link_kind = 1; }, false,
+         false},
+        {"clock error", [](DeviceInfo& r) { r.time_sync_mode = 0; }, true, true},
+        {"clock error below firmware 13", [](DeviceInfo& r) { r.time_sync_mode = 0; r.firmware_number = 12; }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceInfo row = base;
+        c.change(row);
+        globals_->device_state()->devices()->replace_all({row});
+        model.refresh_devices_model();
+        EXPECT_EQ(devices->property("needs_attention").toBool(), c.attention);
+        EXPECT_EQ(devices->property("alert").toBool(), c.alert);
+    }
 }
 
 TEST_F(WindowTest, LabelInsetFollowsTheWidestMeasuredCaption) {

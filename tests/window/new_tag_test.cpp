@@ -4,6 +4,17 @@
 
 #include "window_fixture.h"
 
+#include "../handlers/db_test_support.h"
+#include "db/schema.h"
+#include "db/worker.h"
+#include "handlers/tags_handlers.h"
+#include "handlers/workers_handlers.h"
+#include "platform/documents.h"
+#include "tags_workers_state.h"
+
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 void edit_card(QObject* popup, const QString& text) {
@@ -51,30 +62,87 @@ TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
     EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
 }
 
-TEST_F(WindowTest, NewTagPopupTakesTheNewlyAddedWorker) {
+// The worker list as the program builds it, from the real database worker:
+// "— dodaj nowego —" picked in it opens the workers page's add dialog, and the
+// worker added there becomes the card's worker.
+TEST_F(WindowTest, NewTagPopupAddsAWorkerThroughItsList) {
+    using namespace vurnal;
+    handlers::testing::use_temp_home();
+    const auto documents = std::filesystem::path(*platform::documents_dir()) / "new_tag_popup";
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(db::db_path(documents).parent_path());
     load();
     auto* workers = globals_->workers_state();
-    QSignalSpy added(globals_->tags_state(), &vurnal::globals::TagsState::add_tag);
+    auto* tags = globals_->tags_state();
+    auto sink = std::make_shared<handlers::GlobalsDbSink>(globals_.get());
+    auto worker = db::start_db_worker(UiHandle(window_), sink, db::DbConfig{documents, nullptr});
+    // The handlers keep senders of their own: the worker is told to stop.
+    struct Stop {
+        db::DbWorker& w;
+        ~Stop() { (void)w.sender.send(db::Shutdown{}); }
+    } stop{worker};
+    handlers::connect_worker_handlers(*workers, worker.sender);
+    handlers::connect_tag_handlers(*tags, *workers, worker.sender);
+    const auto wait_for = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
+        return done();
+    };
+    ASSERT_FALSE(worker.sender.send(db::AddWorker{"Jan", "Nowak", "", ""}));
+    ASSERT_TRUE(wait_for([&] { return tags->worker_choices()->count() == 3; }));
+    EXPECT_EQ(tags->worker_choices()->rows(),
+              (QStringList{"— wybierz pracownika —", "— dodaj nowego —", "Jan Nowak"}));
+
     facade_->app_window_invoke_new_tag(QStringLiteral("ABCDEF0123"), QStringLiteral("M562 (hala)"));
     QObject* p = popup("new_tag_popup_id");
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(text_of(p, "header"), QStringLiteral("Rejestrator M562 (hala)"));
+    const std::function<QQuickItem*(QQuickItem*)> find_box = [&](QQuickItem* from) -> QQuickItem* {
+        if (!from || from->objectName() == QStringLiteral("worker_box")) return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find_box(child)) return found;
+        return nullptr;
+    };
+    auto* box = find_box(qobject_cast<QQuickItem*>(p->property("contentItem").value<QObject*>()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("current_value").toString(), QStringLiteral("— wybierz pracownika —"));
+    p->setProperty("assign_to_worker", true);
 
     // A worker added without asking for one changes nothing.
-    workers->set_added_worker_name(QStringLiteral("Jan Nowak"));
+    workers->set_added_worker_name(QStringLiteral("Ktoś Inny"));
     workers->set_added_worker_seq(workers->added_worker_seq() + 1);
     EXPECT_EQ(p->property("chosen_worker").toString(), QString());
 
+    // The user picks the second entry of the list.
     const int requests = workers->add_worker_seq();
-    QMetaObject::invokeMethod(p, "choose", Q_ARG(QVariant, QStringLiteral("— dodaj nowego —")));
+    QMetaObject::invokeMethod(box, "pick", Q_ARG(QVariant, 1));
     EXPECT_EQ(workers->add_worker_seq(), requests + 1);
-    workers->set_added_worker_name(QStringLiteral("Anna Kowalska"));
-    workers->set_added_worker_seq(workers->added_worker_seq() + 1);
-    EXPECT_EQ(p->property("chosen_worker").toString(), QStringLiteral("Anna Kowalska"));
-    EXPECT_TRUE(p->property("assign_to_worker").toBool());
+    EXPECT_EQ(box->property("current_value").toString(), QStringLiteral("— wybierz pracownika —"));
+    QObject* dialog = item(QStringLiteral("workers_page"))->property("add_worker_dialog").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(wait_for([&] { return dialog->property("opened").toBool(); }));
+
+    // The add dialog adds the worker; the popup takes it from the refreshed list.
+    const auto field = [&](const char* row) {
+        QObject* r = dialog->property(row).value<QObject*>();
+        return r ? r->property("field").value<QObject*>() : nullptr;
+    };
+    ASSERT_NE(field("first_name_row"), nullptr);
+    ASSERT_NE(field("last_name_row"), nullptr);
+    field("first_name_row")->setProperty("text", QStringLiteral("Anna"));
+    field("last_name_row")->setProperty("text", QStringLiteral("Kowalska"));
+    QMetaObject::invokeMethod(dialog, "confirm");
+    ASSERT_TRUE(wait_for([&] { return p->property("chosen_worker").toString() == "Anna Kowalska"; }));
+    EXPECT_EQ(box->property("current_value").toString(), QStringLiteral("Anna Kowalska"));
+    EXPECT_EQ(tags->worker_choices()->count(), 4);
 
     QMetaObject::invokeMethod(p, "accept");
-    ASSERT_EQ(added.count(), 1);
-    EXPECT_EQ(added.at(0).at(1).toString(), QStringLiteral("Anna Kowalska"));
+    EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
+    const auto card_of = [&] {
+        for (const auto& r : tags->all_tag_rows()->rows())
+            if (r.value(0).toString() == "ABCDEF0123") return r.value(1).toString();
+        return QString();
+    };
+    EXPECT_TRUE(wait_for([&] { return card_of() == "Anna Kowalska"; }));
 }
 
 TEST_F(WindowTest, NewTagPopupEscapeCancels) {

@@ -2,7 +2,11 @@
 // the fetch-events button with its get-events dialog.
 #include <QSignalSpy>
 
+#include "handlers/device_model.h"
+#include "ui_globals.h"
 #include "window_fixture.h"
+
+using vurnal::device::DeviceInfo;
 
 TEST_F(WindowTest, ScanCountdownRunsFiveToOneThenDiscovers) {
     load();
@@ -41,6 +45,45 @@ TEST_F(WindowTest, ScanTimerStopsWhileARecorderIsBusy) {
     facade_->set_devices_busy(false);
     EXPECT_TRUE(timer->property("running").toBool());
     EXPECT_EQ(prop("scan_countdown").toInt(), 3);
+}
+
+TEST_F(WindowTest, StartValuesShowTheVersionAndTheScanCountdown) {
+    load();
+    EXPECT_FALSE(item("countdown_text")->isVisible());
+    vurnal::app::set_window_start_values(*facade_, *globals_);
+    settle();
+    EXPECT_TRUE(item("countdown_text")->isVisible());
+    EXPECT_EQ(item("countdown_text")->property("text").toString(), QStringLiteral("Skanowanie za 5 s"));
+    EXPECT_TRUE(window_->title().endsWith(QStringLiteral(" -v 4.1.22"))) << window_->title().toStdString();
+}
+
+TEST_F(WindowTest, ARecorderInAFirmwareUpdatePausesTheScanCountdown) {
+    load();
+    vurnal::handlers::DeviceModel model(facade_.get());
+    QObject* timer = window_->findChild<QObject*>(QStringLiteral("scan_timer"));
+    ASSERT_NE(timer, nullptr);
+    DeviceInfo row;
+    row.id = "AA:BB:CC:DD:EE:01";
+    row.model_code = 563;
+    row.usb_connected = true;
+    row.usb_link_kind = 2;
+    globals_->device_state()->devices()->replace_all({row});
+    model.refresh_devices_model();
+    EXPECT_TRUE(timer->property("running").toBool());
+
+    model.update_firmware_info(row.id, [](DeviceInfo& r) { r.writing = true; });
+    EXPECT_TRUE(prop("devices_busy").toBool());
+    EXPECT_FALSE(timer->property("running").toBool());
+    model.update_firmware_info(row.id, [](DeviceInfo& r) {
+        r.writing = false;
+        r.restarting = true;
+    });
+    EXPECT_FALSE(timer->property("running").toBool());
+
+    // A recorder that is gone no longer holds the countdown up.
+    model.apply_connection_flags({}, {row.id});
+    EXPECT_FALSE(prop("devices_busy").toBool());
+    EXPECT_TRUE(timer->property("running").toBool());
 }
 
 TEST_F(WindowTest, CountdownLineHiddenKeepsItsPlace) {

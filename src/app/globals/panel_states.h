@@ -21,7 +21,11 @@ class DevicePanel : public GlobalBase {
     VURNAL_GLOBAL_SINGLETON(DevicePanel)
 
     VURNAL_PROPERTY(bool, connected_flag_a, false)
+    // Some connected recorder is downloading, writing or restarting for a
+    // firmware update.
     VURNAL_PROPERTY(bool, connected_flag_b, false)
+    // Some connected recorder's card offers a newer firmware.
+    VURNAL_PROPERTY(bool, firmware_available_flag, false)
     VURNAL_PROPERTY(QString, firmware_device_mac, {})
     VURNAL_PROPERTY(QString, firmware_device_text, {})
     VURNAL_PROPERTY(bool, panel_open, true)
@@ -70,8 +74,9 @@ class AppUpdateState : public GlobalBase {
     VURNAL_PROPERTY(int, download_percent, 0)
     VURNAL_PROPERTY(bool, download_complete, false)
     VURNAL_PROPERTY(QString, failure_text, {})
-    // The last check's failure message, empty while a check runs or after a
-    // good one; server_flag is true while a check runs.
+    // The last check's failure message, or the note that no update service
+    // is set; empty while a check runs or after a good one; server_flag is
+    // true while a check runs.
     VURNAL_PROPERTY(QString, server_status_text, {})
     VURNAL_PROPERTY(bool, server_flag, false)
     VURNAL_PROPERTY(bool, update_flag_a, false)

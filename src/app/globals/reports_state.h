@@ -19,6 +19,9 @@ class ReportsState : public GlobalBase {
     VURNAL_PROPERTY(int, device_type_index, 0)
     VURNAL_PROPERTY(int, report_type, 0)
     VURNAL_PROPERTY(bool, report_view_ready, false)
+    // The selection saved in the settings was applied, found to name nobody
+    // listed, or replaced by one the user made; until then it is kept.
+    VURNAL_PROPERTY(bool, worker_selection_restored, false)
     VURNAL_RECORDS(report_rows, report_row_fields())
     VURNAL_PROPERTY(int, selected_report_row, -1)
     VURNAL_PROPERTY(double, report_column_width, 300.0)

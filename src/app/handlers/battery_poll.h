@@ -25,8 +25,9 @@ namespace vurnal::handlers {
 // A current recorder (562, 563, 572) on the CDC link or seen on the network.
 bool reachable_for_polling(const DeviceInfo& row);
 
-// Sets the device global's low-battery flag (`device_sync_flag`): some polled
-// recorder reports a weak clock battery.
+// Sets the device global's low-battery flag (`device_sync_flag`, which makes
+// the devices navigation entry ask for attention): some polled recorder
+// reports a weak clock battery.
 void update_low_battery_flag(globals::DeviceState& state);
 // True when the recorder takes a command now: a current model on the CDC link
 // or the network, firmware 4 or newer, connected, no firmware stage running.

@@ -1,5 +1,6 @@
 #include "config_handlers.h"
 
+#include "battery_poll.h"
 #include "device_state.h"
 #include "window/main_window.h"
 
@@ -11,8 +12,6 @@ namespace {
 using Kind = device::ConfigurationChange::Kind;
 
 std::string s(const QString& q) { return q.toStdString(); }
-
-bool current_model(int32_t code) { return code == 562 || code == 563 || code == 572; }
 
 wifi::ConfigurationChange to_wifi(const device::ConfigurationChange& c) {
     wifi::ConfigurationChange out;
@@ -44,13 +43,6 @@ void mirror_gates(DeviceModel& model, const globals::DeviceState& d) {
 }
 
 }  // namespace
-
-bool device_command_ready(const std::vector<DeviceInfo>& rows, std::string_view mac) {
-    return std::any_of(rows.begin(), rows.end(), [&](const DeviceInfo& r) {
-        return r.id == mac && current_model(r.model_code) && r.usb_link_kind != 1 && r.firmware_number >= 4 &&
-               (r.usb_connected || r.network_online) && !(r.busy || r.downloading || r.restarting || r.writing);
-    });
-}
 
 device::ConfigPanel read_config_panel(const globals::DeviceState& d) {
     device::ConfigPanel p;

@@ -19,7 +19,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vurnal::globals {
@@ -29,10 +28,6 @@ class DeviceState;
 namespace vurnal::handlers {
 
 inline constexpr const char* kDeviceUnavailable = "Device unavailable";
-
-// A current-model recorder row with this MAC that is not on the HID link, has
-// firmware 4 or newer, is connected and has no operation running.
-bool device_command_ready(const std::vector<DeviceInfo>& rows, std::string_view mac);
 
 // The popup's state as the panel rules see it, and back.
 device::ConfigPanel read_config_panel(const globals::DeviceState& d);

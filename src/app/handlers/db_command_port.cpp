@@ -11,10 +11,10 @@ bool send_db_command(const Sender<db::DbCommand>& sender, db::DbCommand command)
     return false;
 }
 
+// The caller logs a failure once, under the name its own rules give the send.
 device::Status DbCommandDevicePort::send(db::DbCommand command) {
-    const std::string name = db::command_name(command);
-    if (send_db_command(sender_, std::move(command))) return device::ok_status();
-    return device::err("Błąd wysyłania " + name + ": " + kChannelClosedText);
+    if (!sender_.send(std::move(command))) return device::ok_status();
+    return device::err(kChannelClosedText);
 }
 
 device::Status DbCommandDevicePort::merge_usb_ota_identity(const std::string& old_key, const std::string& new_mac,

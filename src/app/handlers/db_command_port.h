@@ -6,7 +6,8 @@
 
 namespace vurnal::handlers {
 
-// A failed send is logged as "Błąd wysyłania <command>: <error>" and returned.
+// A failed send is not logged here: it returns the channel's error text, and
+// the caller logs "Błąd wysyłania <its name for the command>: <error>" once.
 class DbCommandDevicePort final : public DeviceDbPort {
 public:
     explicit DbCommandDevicePort(Sender<db::DbCommand> sender) : sender_(std::move(sender)) {}

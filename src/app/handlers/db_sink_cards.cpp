@@ -74,6 +74,9 @@ void GlobalsDbSink::ask_tag_reassignment(std::string token, std::string worker) 
 // After SetNameOrder: the first worker of the name list in the new order.
 void GlobalsDbSink::first_name_reply(std::string name) {
     if (!globals_) return;
+    // A selection, made or restored, keeps its own names (the list refresh
+    // before this reply renamed them in the new order).
+    if (globals_->events_state()->selected_workers()->rows().contains(1)) return;
     globals_->reports_state()->set_report_worker_name(q(name));
     globals_->events_state()->set_selection_text(q(name));
 }

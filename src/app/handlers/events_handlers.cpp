@@ -153,6 +153,11 @@ void connect_events_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
     QObject::connect(ev, &EventsState::events_previous_month, ev,
                      [ev] { set_range(*ev, previous_month_range(local_today())); });
     QObject::connect(ev, &EventsState::set_full_range, ev, [ev] { set_range(*ev, full_range()); });
+    // A date was picked: the range is kept to calendar dates and the table rebuilt for it.
+    QObject::connect(ev, &EventsState::adjust_event_range, ev, [ev] {
+        fit_range_to_calendar(*ev);
+        Q_EMIT ev->generate_event_table();
+    });
     QObject::connect(ev, &EventsState::sort_events, ev, [ev](int column, bool ascending) {
         int selected = ev->selected_event_row();
         sort_record_rows(*ev->event_rows(), event_sort_field(column), ascending, selected);

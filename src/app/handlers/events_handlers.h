@@ -1,7 +1,8 @@
 #pragma once
 // The events page's callbacks: add, edit, delete and restore of clock events,
 // the event forms filled from the selected row, the worker's cards, the
-// events table request and sort, the date shortcuts and column widths.
+// events table request and sort, the date shortcuts, picked dates and
+// column widths.
 // UI thread only.
 #include "common/channel.h"
 #include "db/commands.h"

@@ -7,6 +7,7 @@
 #include "device_rows.h"
 #include "events_state.h"
 #include "list_models.h"
+#include "report/export_names.h"
 #include "reports_state.h"
 #include "settings_state.h"
 #include "shared_globals.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <iterator>
 #include <ctime>
-#include <limits>
 #include <numeric>
 
 namespace vurnal::handlers {
@@ -80,24 +80,21 @@ std::optional<year_month_day> to_ymd(const CalendarDate& d) {
     return ymd.ok() ? std::optional(ymd) : std::nullopt;
 }
 
-seconds max_work_from_text(std::string_view work_time) {
-    constexpr seconds kDay{86400};
-    const std::string trimmed =
-        QString::fromUtf8(work_time.data(), static_cast<qsizetype>(work_time.size())).trimmed().toStdString();
-    if (trimmed.empty() || trimmed.back() != 'h') return kDay;
-    const auto hours = parse_signed<int64_t>(std::string_view(trimmed).substr(0, trimmed.size() - 1));
-    if (!hours || *hours > std::numeric_limits<int64_t>::max() / 3600 ||
-        *hours < std::numeric_limits<int64_t>::min() / 3600)
-        return kDay;
-    return seconds{*hours * 3600};
-}
-
 ReportLimits report_limits(const globals::SettingsState& s) {
     ReportLimits l;
-    l.max_work = max_work_from_text(s.work_time().toStdString());
+    l.max_work = report::max_work_without_break_from_setting(s.work_time().toStdString());
     l.min_rest = seconds{int64_t{s.min_break_time()} * 3600};
     l.break_warning_minutes = s.max_break_warning();
     return l;
+}
+
+void fit_range_to_calendar(globals::EventsState& events) {
+    const auto fitted = [](CalendarDate d) {
+        if (d.month >= 1 && d.month <= 12) d.day = std::clamp(d.day, 1, days_in_month(d.month, d.year));
+        return d;
+    };
+    events.set_start_date(fitted(events.start_date()));
+    events.set_end_date(fitted(events.end_date()));
 }
 
 std::vector<std::string> selected_names(const QList<int>& flags, const QStringList& names) {
@@ -109,6 +106,14 @@ std::vector<std::string> selected_names(const QList<int>& flags, const QStringLi
 
 std::optional<QList<int>> flags_of(const QVariant& value) {
     if (auto* m = qobject_cast<globals::IntListModel*>(value.value<QObject*>())) return m->rows();
+    return std::nullopt;
+}
+
+std::optional<QStringList> names_of(const QVariant& value) {
+    if (auto* m = qobject_cast<globals::TextListModel*>(value.value<QObject*>())) return m->rows();
+    if (value.canConvert<QStringList>() && (value.typeId() == QMetaType::QStringList ||
+                                            value.typeId() == QMetaType::QVariantList))
+        return value.toStringList();
     return std::nullopt;
 }
 
@@ -183,14 +188,31 @@ std::optional<RowTime> parse_row_time(const QString& date_time) {
     return RowTime{*y, *mo, *d, *h, *mi};
 }
 
+namespace {
+int worker_list_depth = 0;  // UI thread only
+}  // namespace
+
+bool applying_worker_list() { return worker_list_depth > 0; }
+
 void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids) {
+    struct Applying {
+        Applying() { ++worker_list_depth; }
+        ~Applying() { --worker_list_depth; }
+    } applying;
     auto* events = g.events_state();
     auto* reports = g.reports_state();
     const QStringList old_names = events->worker_names()->rows();
     const QList<int> old_ids = reports->worker_ids()->rows();
     const QList<int> old_flags = events->selected_workers()->rows();
-    events->worker_names()->replace(names);
+    // The ids go first: the first list of names restores the saved selection
+    // by id while its names are replaced; a later list does so while the saved
+    // selection is still waiting.
     reports->worker_ids()->replace(ids);
+    const bool first_list = !reports->report_view_ready();
+    events->worker_names()->replace(names);
+    if (!first_list && !names.isEmpty() && !reports->worker_selection_restored())
+        Q_EMIT reports->setup_report_view();
+    if (events->selected_workers()->rows() != old_flags) return;  // the restored selection stands
 
     if (names.isEmpty() || old_flags.size() != names.size()) {
         events->selected_workers()->replace(QList<int>(names.size(), 0));

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vurnal::db {
@@ -61,14 +60,22 @@ struct ReportLimits {
     std::chrono::seconds min_rest{0};
     int64_t break_warning_minutes = 0;
 };
-// Hours before a trailing "h" ("8h", " 10h "); anything else is 24 hours.
-std::chrono::seconds max_work_from_text(std::string_view work_time);
+// The limits of the settings form. The work limit reads `work_time` as the
+// report engine does: whole hours with or without "h" ("8", " 10h "); any
+// other text gives 24 hours.
 ReportLimits report_limits(const globals::SettingsState& settings);
+
+// A date picker's range as calendar dates: a day past the end of its month
+// becomes the month's last day. The order of the two ends is left alone.
+void fit_range_to_calendar(globals::EventsState& events);
 
 // The names at the positions whose flag is 1 (an empty text past the names' end).
 std::vector<std::string> selected_names(const QList<int>& flags, const QStringList& names);
 // The flags of a callback argument: an IntListModel's rows, else nullopt.
 std::optional<QList<int>> flags_of(const QVariant& value);
+// The names of a callback argument: a TextListModel's rows or a list of
+// texts, else nullopt.
+std::optional<QStringList> names_of(const QVariant& value);
 // Empty for none, the name for one, the `lbl_multi_workers` text for more.
 QString selection_summary(const globals::SharedGlobals& g, const std::vector<std::string>& names);
 
@@ -97,8 +104,13 @@ std::optional<RowTime> parse_row_time(const QString& date_time);
 
 // The worker list of every database refresh: replaces the names and ids.
 // A selection of the same length is kept by worker (id, else name), not by
-// position; otherwise it becomes all zeros with count 0 and no summary.
+// position; otherwise it becomes all zeros with count 0 and no summary. The
+// first non-empty list, and each later one while the saved selection still
+// waits to be applied, restores that selection instead (`setup_report_view`).
 void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids);
+// True while apply_worker_list runs: the selection it writes is the
+// program's, not one the user made.
+bool applying_worker_list();
 
 // Rebuilds the events table from the posted events with the page's filters,
 // then selects a waiting event or the previously selected event by its id.

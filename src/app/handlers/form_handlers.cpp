@@ -1,5 +1,6 @@
 #include "form_handlers.h"
 
+#include "battery_poll.h"
 #include "common/log.h"
 #include "device_state.h"
 #include "shared_globals.h"

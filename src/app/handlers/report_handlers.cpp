@@ -59,22 +59,51 @@ void generate_report_table(globals::SharedGlobals& g, const Sender<db::DbCommand
     send_db_command(db, db::GenerateReportTable{*options, single.toStdString(), std::nullopt});
 }
 
-void check_device_types(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
+namespace {
+
+// CheckDeviceTypes for the range and these workers; nothing for nobody or a
+// range that is not made of calendar dates.
+void send_device_type_check(globals::SharedGlobals& g, const Sender<db::DbCommand>& db,
+                            std::vector<std::string> names) {
     const auto* ev = g.events_state();
     const auto from = to_ymd(ev->start_date()), to = to_ymd(ev->end_date());
-    if (!from || !to) return;
-    auto names = selected(g);
-    if (names.empty()) return;
+    if (!from || !to || names.empty()) return;
     send_db_command(db, db::CheckDeviceTypes{*from, *to, std::move(names)});
 }
 
+}  // namespace
+
+void check_device_types(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
+    send_device_type_check(g, db, selected(g));
+}
+
+void check_device_types_for(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, const QVariant& flags,
+                            const QVariant& names) {
+    const QStringList listed = names_of(names).value_or(g.events_state()->worker_names()->rows());
+    send_device_type_check(g, db, selected_names(flags_of(flags).value_or(QList<int>()), listed));
+}
+
+void adjust_report_range(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
+    fit_range_to_calendar(*g.events_state());
+    check_device_types(g, db);
+}
+
+void report_option_changed(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, bool typed) {
+    g.events_state()->set_device_type_code(typed ? 563 : 562);
+    generate_report_table(g, db);
+}
+
 void save_filters(globals::SharedGlobals& g) {
+    // What a database refresh writes into the selection is not the user's choice.
+    if (applying_worker_list()) return;
     const auto* ev = g.events_state();
     const QList<int>& ids = g.reports_state()->worker_ids()->rows();
     const QList<int>& flags = ev->selected_workers()->rows();
     std::vector<int64_t> chosen;
     for (qsizetype i = 0; i < std::min(ids.size(), flags.size()); ++i)
         if (flags[i] == 1 && ids[i] >= 0) chosen.push_back(ids[i]);
+    // A saved selection not yet applied is kept for the list that can show it.
+    const bool keep_saved_selection = !g.reports_state()->worker_selection_restored();
     const int device_type = ev->device_type_code();
     const CalendarDate from = ev->start_date(), to = ev->end_date();
     const auto err = app::update_settings([&](app::Settings& s) {
@@ -85,21 +114,19 @@ void save_filters(globals::SharedGlobals& g) {
         s.report_end_year = to.year;
         s.report_end_month = to.month;
         s.report_end_day = to.day;
-        s.report_selected_worker_ids = chosen;
+        if (!keep_saved_selection) s.report_selected_worker_ids = chosen;
     });
     if (err) vurnal::log::get()->error("Błąd zapisu filtrów Zdarzenia/Raporty: {}", *err);
 }
 
 void apply_worker_selection(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, const QList<int>& flags) {
+    g.reports_state()->set_worker_selection_restored(true);  // the user's choice replaces the saved one
     auto names = selected_names(flags, g.events_state()->worker_names()->rows());
     show_selection(g, names);
     Q_EMIT g.events_state()->generate_event_table();
     Q_EMIT g.reports_state()->generate_report_table();
     Q_EMIT g.reports_state()->save_filters();
-    if (names.empty()) return;
-    const auto from = to_ymd(g.events_state()->start_date()), to = to_ymd(g.events_state()->end_date());
-    if (!from || !to) return;
-    send_db_command(db, db::CheckDeviceTypes{*from, *to, std::move(names)});
+    send_device_type_check(g, db, std::move(names));
 }
 
 void select_all_workers(globals::SharedGlobals& g, bool all) {
@@ -107,24 +134,38 @@ void select_all_workers(globals::SharedGlobals& g, bool all) {
     const int m = ev->worker_names()->count();
     ev->selected_workers()->replace(QList<int>(m, all ? 1 : 0));
     ev->set_selected_worker_count(all ? m : 0);
+    g.reports_state()->set_worker_selection_restored(true);
     Q_EMIT g.reports_state()->save_filters();
 }
 
 void restore_worker_selection(globals::SharedGlobals& g) {
+    auto* reports = g.reports_state();
     const app::Settings s = app::load_settings();
     const auto& saved = s.report_selected_worker_ids;
-    if (saved.empty()) return;
+    if (saved.empty()) {
+        reports->set_worker_selection_restored(true);
+        return;
+    }
     auto* ev = g.events_state();
-    const QList<int> ids = g.reports_state()->worker_ids()->rows();
+    const QList<int> ids = reports->worker_ids()->rows();
     const QStringList& names = ev->worker_names()->rows();
     QList<int> flags(ids.size(), 0);
     std::vector<std::string> chosen;
+    bool unresolved = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
+        unresolved = unresolved || ids[i] < 0;
         if (ids[i] < 0 || std::find(saved.begin(), saved.end(), int64_t{ids[i]}) == saved.end()) continue;
         flags[i] = 1;
         chosen.push_back(names.value(i).toStdString());
     }
-    if (chosen.empty()) return;
+    if (chosen.empty()) {
+        // Names without an id (a list in another name order than the window's,
+        // as the first one after start can be) leave the saved selection for
+        // the next list; ids that name nobody listed are done with.
+        if (!unresolved && !ids.isEmpty()) reports->set_worker_selection_restored(true);
+        return;
+    }
+    reports->set_worker_selection_restored(true);
     ev->selected_workers()->replace(flags);
     show_selection(g, chosen);
     Q_EMIT ev->generate_event_table();
@@ -136,6 +177,12 @@ void connect_report_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
     auto* gp = &g;
     QObject::connect(r, &ReportsState::generate_report_table, r, [gp, db] { generate_report_table(*gp, db); });
     QObject::connect(r, &ReportsState::check_device_types, r, [gp, db] { check_device_types(*gp, db); });
+    QObject::connect(r, &ReportsState::check_device_types_for, r, [gp, db](const QVariant& flags, const QVariant& names) {
+        check_device_types_for(*gp, db, flags, names);
+    });
+    QObject::connect(r, &ReportsState::adjust_report_range, r, [gp, db] { adjust_report_range(*gp, db); });
+    QObject::connect(r, &ReportsState::report_option_changed, r,
+                     [gp, db](bool typed) { report_option_changed(*gp, db, typed); });
     QObject::connect(r, &ReportsState::export_report, r, [gp, db](const QString& worker, const QString&) {
         export_report(*gp, db, worker.toStdString());
     });
