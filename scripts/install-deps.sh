@@ -15,7 +15,7 @@ packages=(
   qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
   qml6-module-qt-labs-folderlistmodel
-  qt6-qpa-plugins libqt6svg6-dev libgl-dev libxkbcommon-dev
+  qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsqlite3-dev libhidapi-dev libserialport-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libxlsxwriter-dev zlib1g-dev libminizip-dev
   fonts-dejavu-core fontconfig xdg-user-dirs
