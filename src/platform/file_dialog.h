@@ -33,7 +33,8 @@ public:
     virtual std::optional<std::string> save_file(const SaveFileRequest& request) = 0;
 };
 
-// Dialogs of the running GUI (Qt Quick dialogs); headless they answer nothing.
+// Qt Quick's FileDialog over the program's window; nothing, and an error in the
+// log, when it cannot be shown.
 std::unique_ptr<FileDialogs> make_qt_file_dialogs();
 
 // The dialogs in use; tests install their own.

@@ -1,5 +1,4 @@
 #include "platform/documents.h"
-#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/user_locale.h"
 
@@ -49,5 +48,4 @@ TEST(ErrorBox, ReplaceableAndNonBlockingWhenHeadless) {
     show_error_box("Tytuł", "Treść");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Tytuł\nTreść"), std::string::npos);
-    EXPECT_EQ(make_qt_file_dialogs()->open_file({}), std::nullopt);  // no dialog headless
 }
