@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "db/rows.h"
+#include "db/sink.h"
 #include "events_state.h"
 #include "handlers/filter_state.h"
 #include "list_models.h"
@@ -50,9 +51,15 @@ const std::vector<db::Event>& events() {
     return list;
 }
 
+// The list as the database worker posts it, shared with the table.
+const db::EventList& posted() {
+    static const db::EventList list = std::make_shared<const std::vector<db::Event>>(events());
+    return list;
+}
+
 struct Page {
     Page() {
-        events();  // generated once, outside the timings
+        posted();  // generated once, outside the timings
         static int argc = 1;
         static char name[] = "bench";
         static char* argv[] = {name, nullptr};
@@ -74,7 +81,7 @@ void BM_RefreshOneMonth(benchmark::State& state) {
     Page page;
     page.g.events_state()->set_start_date({1, 3, 2019});
     page.g.events_state()->set_end_date({31, 3, 2019});
-    for (auto _ : state) handlers::refresh_event_rows(page.g, events());
+    for (auto _ : state) handlers::refresh_event_rows(page.g, posted());
     state.counters["rows"] = page.g.events_state()->event_rows()->count();
 }
 BENCHMARK(BM_RefreshOneMonth)->Unit(benchmark::kMillisecond);
@@ -83,7 +90,7 @@ void BM_RefreshWholeRange(benchmark::State& state) {
     Page page;
     page.g.events_state()->set_start_date({1, 1, 2000});
     page.g.events_state()->set_end_date({31, 12, 2099});
-    for (auto _ : state) handlers::refresh_event_rows(page.g, events());
+    for (auto _ : state) handlers::refresh_event_rows(page.g, posted());
     state.counters["rows"] = page.g.events_state()->event_rows()->count();
 }
 BENCHMARK(BM_RefreshWholeRange)->Unit(benchmark::kMillisecond);
@@ -104,12 +111,10 @@ void BM_SortWholeRangeByWorker(benchmark::State& state) {
     Page page;
     page.g.events_state()->set_start_date({1, 1, 2000});
     page.g.events_state()->set_end_date({31, 12, 2099});
-    handlers::refresh_event_rows(page.g, events());
+    handlers::refresh_event_rows(page.g, posted());
     bool ascending = true;
     for (auto _ : state) {
-        int selected = 0;
-        handlers::sort_record_rows(*page.g.events_state()->event_rows(), handlers::event_sort_field(0), ascending,
-                                   selected);
+        handlers::sort_event_table(*page.g.events_state(), 0, ascending);
         ascending = !ascending;
     }
 }

@@ -24,8 +24,9 @@ if [ "${1:-}" = "--tests" ]; then
   # GoogleTest; the report checks read PDFs and XLSX files back.
   packages+=(libgtest-dev libgmock-dev poppler-utils unzip)
 elif [ "${1:-}" = "--bench" ]; then
-  # Google Benchmark, and a virtual X server for the idle measurement.
-  packages+=(libbenchmark-dev xvfb xauth)
+  # Google Benchmark, a virtual X server for the idle and memory measurements,
+  # a pointer for the memory measurement's click and sqlite3 for its database.
+  packages+=(libbenchmark-dev xvfb xauth xdotool sqlite3)
 fi
 
 missing=()

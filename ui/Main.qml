@@ -79,16 +79,16 @@ Window {
     // From a progress request until the download finishes or fails.
     property bool app_update_progress_open: false
 
-    // Popups that other parts of the program provide and the window shows
-    // on the requests above; without one a request only updates the state.
-    property Component app_update_progress_popup: null
-    property Component app_update_complete_popup: null
-    property Component app_update_failed_popup: null
-    property Component app_update_version_popup: null
-    property Component reader_consent_popup: null
-    property Component firmware_progress_popup: null
-    property Component db_export_popup: null
-    property Component db_import_options_popup: null
+    // The popups the window shows on the requests above; without one a
+    // request only updates the state.
+    property Component app_update_progress_popup: app_update_progress_component
+    property Component app_update_complete_popup: app_update_complete_component
+    property Component app_update_failed_popup: app_update_failed_component
+    property Component app_update_version_popup: app_update_version_component
+    property Component reader_consent_popup: reader_consent_component
+    property Component firmware_progress_popup: firmware_progress_component
+    property Component db_export_popup: db_export_component
+    property Component db_import_options_popup: db_import_options_component
     readonly property Item content_item: content
     readonly property Item page_area_item: pages
 
@@ -156,6 +156,27 @@ Window {
         current_page = page
         page_selected(page)
         page_change_done()
+    }
+
+    // A program download asked for by the user: the progress popup opens (on
+    // the counter) and the update thread is asked for the build that
+    // `AppUpdateState.use_debug_build` names.
+    function request_app_download() {
+        if (update_request_counter < 2147483647) update_request_counter = update_request_counter + 1
+        AppUpdateState.download_app_update()
+    }
+
+    // The update button of the settings page: the version choice while it is
+    // enabled, else the release build at once. A download started here never
+    // installs by itself.
+    function start_app_update() {
+        if (AppUpdateState.update_flag_a) {
+            if (update_choice_signal < 2147483647) update_choice_signal = update_choice_signal + 1
+            return
+        }
+        install_from_close_popup = false
+        AppUpdateState.use_debug_build = false
+        request_app_download()
     }
 
     function scan_tick() {
@@ -255,8 +276,15 @@ Window {
         return p
     }
 
-    onShow_db_export_popup: show_provided("db_export_popup_id", db_export_popup)
-    onShow_db_import_options_popup: show_provided("db_import_options_popup_id", db_import_options_popup)
+    // Each opening starts from the plain export and from keeping the recorders.
+    onShow_db_export_popup: {
+        SettingsState.export_choice = false
+        show_provided("db_export_popup_id", db_export_popup)
+    }
+    onShow_db_import_options_popup: {
+        SettingsState.import_choice = true
+        show_provided("db_import_options_popup_id", db_import_options_popup)
+    }
 
     onUpdate_availableChanged: if (update_available) settings_nav_flag = false
     onUpdate_downloadedChanged: {
@@ -295,6 +323,14 @@ Window {
     Component { id: db_import_done_component; DbImportDonePopup { window: root } }
     Component { id: db_import_failed_component; DbImportFailedPopup { window: root } }
     Component { id: import_format_error_component; ImportFormatErrorPopup { window: root } }
+    Component { id: app_update_progress_component; AppUpdateProgressPopup { window: root } }
+    Component { id: app_update_complete_component; AppUpdateCompletePopup { window: root } }
+    Component { id: app_update_failed_component; AppUpdateFailedPopup { window: root } }
+    Component { id: app_update_version_component; AppUpdateVersionPopup { window: root } }
+    Component { id: reader_consent_component; ReaderConsentPopup { window: root } }
+    Component { id: firmware_progress_component; FirmwareProgressPopup { window: root } }
+    Component { id: db_export_component; DbExportPopup { window: root } }
+    Component { id: db_import_options_component; DbImportOptionsPopup { window: root } }
 
     Timer {
         id: scan_timer

@@ -20,6 +20,7 @@
 #include "handlers/import_export_handlers.h"
 #include "handlers/report_handlers.h"
 #include "handlers/settings_handlers.h"
+#include "handlers/new_tag_handlers.h"
 #include "handlers/tags_handlers.h"
 #include "handlers/update_wiring.h"
 #include "handlers/wifi_wiring.h"
@@ -271,6 +272,7 @@ int app_main(int argc, char** argv) {
     devices.connect_handlers(&main_window);
     handlers::connect_worker_handlers(*g.workers_state(), db.sender);
     handlers::connect_tag_handlers(*g.tags_state(), *g.workers_state(), db.sender);
+    handlers::connect_new_tag_handlers(*g.new_tag_state(), db.sender);
     handlers::connect_events_handlers(g, db.sender);
     handlers::connect_report_handlers(g, db.sender);
     handlers::connect_settings_handlers(g, main_window, db.sender, lang_dir());

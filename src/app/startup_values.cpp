@@ -1,5 +1,7 @@
 #include "startup_values.h"
 
+#include "common/log.h"
+
 #include <QString>
 #include <spdlog/fmt/fmt.h>
 
@@ -36,15 +38,30 @@ int32_t days_in_month(int32_t month, int32_t year) {
     }
 }
 
+namespace {
+bool is_calendar_date(const Date& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+           d.day <= days_in_month(d.month, d.year);
+}
+}  // namespace
+
 DateRanges date_ranges(const Settings& s, const Date& today) {
     DateRanges r;
     if (s.report_start_year != 0) {
-        r.events_from = {s.report_start_day, s.report_start_month, s.report_start_year};
-        r.events_to = {s.report_end_day, s.report_end_month, s.report_end_year};
-        r.reports_from = r.events_from;
-        r.reports_to = r.events_to;
+        const Date from{s.report_start_day, s.report_start_month, s.report_start_year};
+        const Date to{s.report_end_day, s.report_end_month, s.report_end_year};
         r.report_device_type = s.report_device_type;
-        return r;
+        if (is_calendar_date(from) && is_calendar_date(to)) {
+            r.events_from = r.reports_from = from;
+            r.events_to = r.reports_to = to;
+            return r;
+        }
+        // A range of impossible dates would leave every table and report
+        // request of both pages without an answer.
+        vurnal::log::get()->warn(
+            "Zapisany zakres dat {:02}-{:02}-{:04} – {:02}-{:02}-{:04} nie jest zakresem dat kalendarza — "
+            "użyto zakresu domyślnego",
+            from.day, from.month, from.year, to.day, to.month, to.year);
     }
     const int32_t m = today.month, y = today.year;
     r.events_from = {1, m, y};

@@ -43,8 +43,10 @@ struct DateRanges {
     std::optional<int32_t> report_device_type;  // only with a saved range
     bool operator==(const DateRanges&) const = default;
 };
-// The saved range (when `report_start_year` is set) for both pages; else the
-// current month for events and the previous month for reports.
+// The saved range (when `report_start_year` is set and both ends are calendar
+// dates) for both pages; else the current month for events and the previous
+// month for reports, and a logged warning for a saved range of impossible
+// dates. A saved model code is passed on with any saved range.
 DateRanges date_ranges(const Settings& s, const Date& today);
 
 // Today's date of the UTC clock and the local date text "YYYY-MM-DD".

@@ -67,18 +67,36 @@ Status assign_card_to_worker(Db& db, const std::string& token, const std::option
     return st->run();
 }
 
-// Cards with events are never deleted here: their events would go with them.
-Status delete_card(Db& db, const std::string& token) {
+// Cards with events are never deleted here: their events would go with them
+// (the events' card reference cascades). The check and the deletion are one
+// statement, so an event stored in between cannot be lost.
+Result<CardDeletion> delete_card(Db& db, const std::string& token) {
+    using R = Result<CardDeletion>;
     auto st = db.prepare("DELETE FROM cards WHERE token = ?1 AND NOT EXISTS (SELECT 1 FROM events WHERE card_id = cards.id)");
-    if (!st) return st.error();
+    if (!st) return R::fail(st.error());
     st->bind(1, token);
-    if (auto e = st->run()) return e;
-    if (db.changes() == 0) {
-        auto q = db.prepare("SELECT 1 FROM cards WHERE token = ?1");
-        if (q && (q->bind(1, token), q->step() == SQLITE_ROW))
-            return "Znacznik " + token + " ma zapisane zdarzenia — nie usunięto";
-    }
-    return std::nullopt;
+    if (auto e = st->run()) return R::fail(*e);
+    if (db.changes() > 0) return CardDeletion::Deleted;
+    auto q = db.prepare("SELECT 1 FROM cards WHERE token = ?1");
+    if (!q) return R::fail(q.error());
+    q->bind(1, token);
+    const int rc = q->step();
+    if (rc == SQLITE_ROW) return CardDeletion::HasEvents;
+    if (rc != SQLITE_DONE) return R::fail(q->errmsg());
+    return CardDeletion::Missing;
+}
+
+// Every event that refers to the card counts, also those the lists leave out.
+Result<CardUse> card_use(Db& db, const std::string& token) {
+    using R = Result<CardUse>;
+    auto st = db.prepare(
+        "SELECT c.worker_id IS NOT NULL, EXISTS(SELECT 1 FROM events e WHERE e.card_id = c.id) FROM cards c WHERE c.token = ?1");
+    if (!st) return R::fail(st.error());
+    st->bind(1, token);
+    const int rc = st->step();
+    if (rc == SQLITE_DONE) return CardUse{};
+    if (rc != SQLITE_ROW) return R::fail(st->errmsg());
+    return CardUse{st->i64(0) != 0, st->i64(1) != 0};
 }
 
 Result<bool> check_rfid_reassignment(Db& db, const std::string& token, const std::string& worker,
@@ -181,24 +199,39 @@ Status handle(AssignTag c, DbContext& ctx) {
     return ctx.post([t = c.token](DbUiSink& s) { s.on_tag_saved(t); });
 }
 
-Status handle(DeleteTag c, DbContext& ctx) {
-    logger()->info("DB: Deleting tag: {}", c.token);
-    if (auto e = delete_card(ctx.db, c.token)) logger()->error("Błąd usuwania znacznika z bazy: {}", *e);
+namespace {
+// Deletes the card unless events refer to it; those answer with the
+// deletion-blocked notice.
+Status delete_card_and_refresh(const std::string& token, DbContext& ctx) {
+    auto r = delete_card(ctx.db, token);
+    if (!r) logger()->error("Błąd usuwania znacznika z bazy: {}", r.error());
+    const bool blocked = r && *r == CardDeletion::HasEvents;
+    if (blocked) logger()->warn("DB: Znacznik ma zapisane zdarzenia — nie usunięto");
     if (auto e = ctx.reload_and_refresh()) return e;
+    if (blocked) return ctx.post([](DbUiSink& s) { s.on_tag_delete_blocked_events(); });
     return ctx.post([](DbUiSink& s) { s.on_tag_deleted(); });
 }
+}  // namespace
 
+// The confirmation may have waited while new events were stored for the card:
+// the database checks again.
+Status handle(DeleteTag c, DbContext& ctx) {
+    logger()->info("DB: Deleting tag: {}", c.token);
+    return delete_card_and_refresh(c.token, ctx);
+}
+
+// Decided on the stored card and every event that refers to it: the loaded
+// lists leave out events they cannot show, which would still go with the card.
 Status handle(CheckAndDeleteTag c, DbContext& ctx) {
-    const auto& l = *ctx.lists;
-    bool has_events = std::any_of(l.events->begin(), l.events->end(), [&](const Event& e) { return e.temp_tag == c.token; });
-    auto it = std::find_if(l.tags.begin(), l.tags.end(), [&](const TagEntry& t) { return t.token == c.token; });
-    if (has_events) return ctx.post([](DbUiSink& s) { s.on_tag_delete_blocked_events(); });
-    if (it != l.tags.end() && it->worker_id)
-        return ctx.post([t = c.token](DbUiSink& s) { s.on_tag_delete_blocked_assigned(t); });
+    auto use = card_use(ctx.db, c.token);
+    if (!use) {
+        logger()->error("Błąd odczytu znacznika z bazy: {}", use.error());
+        return use.error();
+    }
+    if (use->has_events) return ctx.post([](DbUiSink& s) { s.on_tag_delete_blocked_events(); });
+    if (use->assigned) return ctx.post([t = c.token](DbUiSink& s) { s.on_tag_delete_blocked_assigned(t); });
     logger()->info("DB: Deleting tag (no events, no assignment): {}", c.token);
-    if (auto e = delete_card(ctx.db, c.token)) logger()->error("Błąd usuwania znacznika z bazy: {}", *e);
-    if (auto e = ctx.reload_and_refresh()) return e;
-    return ctx.post([](DbUiSink& s) { s.on_tag_deleted(); });
+    return delete_card_and_refresh(c.token, ctx);
 }
 
 Status handle(GetTagsForWorker c, DbContext& ctx) {

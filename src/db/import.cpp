@@ -1,5 +1,6 @@
 #include "db/import.h"
 
+#include <array>
 #include <fmt/format.h>
 
 #include <fstream>
@@ -208,13 +209,23 @@ Status handle(ImportDb c, DbContext& ctx) {
     }
     if (auto rows = list_devices(ctx.db)) post_device_rows(ctx, std::move(*rows));
     else logger()->error("Błąd odczytu urządzeń po imporcie: {}", rows.error());
-    ctx.reload("Błąd odczytu bazy danych po imporcie: {}");
+    const bool reread = ctx.reload("Błąd odczytu bazy danych po imporcie: {}");
     ctx.force_reload = true;
-    auto l = ctx.lists;
-    if (auto e = ctx.post([l](DbUiSink& s) {
-            s.import_done(static_cast<int32_t>(l->workers.size()), static_cast<int32_t>(l->tags.size()),
-                          static_cast<int32_t>(l->events->size()));
-        }))
+    // The counts shown are those of the imported database: when its lists
+    // could not be read, the lists held are the old database's, so the rows
+    // are counted in the tables instead.
+    std::array<int32_t, 3> counts{};
+    if (reread) {
+        counts = {static_cast<int32_t>(ctx.lists->workers.size()), static_cast<int32_t>(ctx.lists->tags.size()),
+                  static_cast<int32_t>(ctx.lists->events->size())};
+    } else {
+        const char* tables[] = {"workers", "cards", "events"};
+        for (size_t i = 0; i < counts.size(); ++i) {
+            auto st = ctx.db.prepare(std::string("SELECT COUNT(*) FROM ") + tables[i]);
+            counts[i] = (st && st->step() == SQLITE_ROW) ? static_cast<int32_t>(st->i64(0)) : 0;
+        }
+    }
+    if (auto e = ctx.post([counts](DbUiSink& s) { s.import_done(counts[0], counts[1], counts[2]); }))
         logger()->error("Błąd pokazania popupu zakończenia importu (import już się powiódł): {}", *e);
     return std::nullopt;
 }

@@ -55,9 +55,36 @@ struct EventRowTexts {
 std::vector<WorkerRowData> build_worker_rows(const std::vector<Worker>& workers, int32_t name_order);
 std::vector<TagRowData> build_tag_rows(const std::vector<TagEntry>& tags, int32_t name_order,
                                        const std::vector<Event>& events);
-// Error lines of an invalid range go to the db log, once per event.
+
+// Facts of one posted event list that hold for as long as the list: where
+// the events with an invalid time text are, and whether the list runs newest
+// first by its time texts, so that a date range is one stretch of it.
+struct EventListIndex {
+    std::vector<uint32_t> invalid;  // positions of events whose time text is not valid
+    bool newest_first = false;
+};
+EventListIndex index_event_list(const std::vector<Event>& events);
+
+// Positions of the events that pass the page's filters, in list order. An
+// invalid range passes nothing and logs its error line once. With the
+// list's index, a list that runs newest first is searched for the range's
+// stretch instead of being walked whole.
+std::vector<uint32_t> select_event_rows(const std::vector<Event>& events, const EventFilter& filter,
+                                        const EventListIndex* index = nullptr);
+// The row of one event that passed the filters.
+EventRowData build_event_row(const Event& event, const EventFilter& filter, const EventRowTexts& texts);
+// select_event_rows and build_event_row for every event that passes.
 std::vector<EventRowData> build_event_rows(const std::vector<Event>& events, const EventFilter& filter,
                                            const EventRowTexts& texts);
+
+// Columns of the events table a sort can order by: the shown worker, card,
+// type, source and notes texts and the stored time.
+enum class EventSortColumn { worker, tag, time, type, origin, notes };
+// `rows` (positions in `events`) stably ordered by the UTF-8 bytes of one
+// column's text as build_event_row writes it (the time column by the stored
+// time text), ascending or descending.
+void sort_event_rows(const std::vector<Event>& events, std::vector<uint32_t>& rows, EventSortColumn column,
+                     bool ascending, const EventFilter& filter, const EventRowTexts& texts);
 
 // Index of the first row whose id equals one of the pending ids; the matched id is cleared.
 std::optional<int32_t> select_pending_row(const std::vector<EventRowData>& rows, std::string& pending,

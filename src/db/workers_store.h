@@ -16,7 +16,16 @@ Result<TagEntry> insert_card(Db& db, const std::string& token, const std::option
                              const std::optional<int64_t>& worker_id, int32_t name_order);
 Status assign_card_to_worker(Db& db, const std::string& token, const std::optional<std::string>& worker,
                              const std::optional<int64_t>& worker_id, int32_t name_order);
-Status delete_card(Db& db, const std::string& token);
+enum class CardDeletion { Deleted, Missing, HasEvents };
+// Deletes the card unless events refer to it (HasEvents: kept).
+Result<CardDeletion> delete_card(Db& db, const std::string& token);
+// The stored card: whether it has a worker and whether events refer to it (a
+// card that is not stored has neither).
+struct CardUse {
+    bool assigned = false;
+    bool has_events = false;
+};
+Result<CardUse> card_use(Db& db, const std::string& token);
 Result<bool> check_rfid_reassignment(Db& db, const std::string& token, const std::string& worker,
                                      const std::optional<int64_t>& worker_id, int32_t name_order);
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 
 #include <spdlog/fmt/fmt.h>
 
@@ -69,8 +70,19 @@ std::vector<std::filesystem::path> separate_report_targets(const std::filesystem
                                                            Date to) {
     const auto ext = file_extension(chosen).value_or("xlsx");
     const auto folder = chosen.parent_path();
+    // Two workers whose names give one file name (one display name, names
+    // that differ only in blanks, or in case on a file system that ignores
+    // it) would write over each other's report: later ones are numbered.
+    std::set<QString> taken;
+    const auto key = [](const std::string& stem) { return QString::fromStdString(stem).toCaseFolded(); };
     std::vector<std::filesystem::path> out;
-    for (const auto& name : worker_names) out.push_back(folder / (single_report_name(name, from, to) + "." + ext));
+    for (const auto& name : worker_names) {
+        const std::string base = single_report_name(name, from, to);
+        std::string stem = base;
+        for (int n = 2; taken.count(key(stem)) > 0; ++n) stem = base + "_" + std::to_string(n);
+        taken.insert(key(stem));
+        out.push_back(folder / (stem + "." + ext));
+    }
     return out;
 }
 

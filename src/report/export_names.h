@@ -35,7 +35,9 @@ std::vector<std::string> selected_worker_names(const std::vector<int32_t>& flags
                                                const std::vector<std::string>& names);
 
 // Targets of one file per worker: the chosen path's folder, each worker's
-// single report name and the chosen extension ("xlsx" when it has none).
+// single report name and the chosen extension ("xlsx" when it has none). A
+// name that an earlier worker of the run took (compared without regard to
+// case) gets "_2", "_3", ... before the extension.
 std::vector<std::filesystem::path> separate_report_targets(const std::filesystem::path& chosen,
                                                            const std::vector<std::string>& worker_names, Date from,
                                                            Date to);

@@ -9,6 +9,9 @@ namespace vurnal::update {
 
 namespace {
 
+// A firmware image that no recorder worker took.
+constexpr const char* kNoRecorderLinkText = "Brak połączenia z rejestratorem lub wątek komunikacji jest niedostępny";
+
 class UpdateThread {
 public:
     UpdateThread(UpdateConfig config, UpdateWorkerDeps deps, std::shared_ptr<std::atomic<bool>> cancel)
@@ -61,11 +64,25 @@ private:
     void handle(const CheckAppUpdateSilent&) { check(false); }
 
     void handle(const DownloadAppUpdate& cmd) {
-        if (!manifest_) return;
-        const AppUpdateInfo& app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
-        staged_.clear();
+        // Every request ends with an outcome: the window follows it from the
+        // start until it succeeds, fails or is cancelled.
         *cancel_ = false;
         post([](UpdateUiSink& s) { s.apply_app_download_started(); });
+        if (!config_.has_service()) {
+            post([](UpdateUiSink& s) { s.apply_app_download_failed(kNoUpdateServiceText); });
+            return;
+        }
+        if (!manifest_) {
+            auto m = fetch_update_manifest(config_);
+            if (!m) {
+                std::string msg = "Pobieranie nie powiodlo sie: " + m.error().text;
+                post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
+                return;
+            }
+            manifest_ = std::move(*m);
+        }
+        const AppUpdateInfo& app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
+        staged_.clear();
         if (manifest_->files && !manifest_->files->empty()) {
             auto files = download_aux_files(config_, *manifest_->files);
             if (!files) {
@@ -174,10 +191,19 @@ private:
             post([mac = cmd.mac, msg](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, msg); });
             return;
         }
-        if (!cmd.address) {
-            if (deps_.usb) (void)deps_.usb->send_firmware_update(cmd.mac, std::move(*image), info.version);
-        } else if (deps_.wifi) {
-            (void)deps_.wifi->send(wifi::StartFirmwareUpdate{*cmd.address, cmd.mac, std::move(*image), info.version});
+        if (!cmd.address && deps_.usb) {
+            // The USB port ends the update with a failure itself when its worker is gone.
+            if (!deps_.usb->send_firmware_update(cmd.mac, std::move(*image), info.version)) return;
+        } else {
+            const bool sent = cmd.address && deps_.wifi &&
+                              !deps_.wifi->send(wifi::StartFirmwareUpdate{*cmd.address, cmd.mac, std::move(*image),
+                                                                          info.version});
+            if (!sent) {
+                // No worker will write it, and the progress popup waits for an outcome.
+                log_->error("Nie przekazano firmware dla {}: {}", cmd.mac, kNoRecorderLinkText);
+                post([mac = cmd.mac](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, kNoRecorderLinkText); });
+                return;
+            }
         }
         post([mac = cmd.mac, usb = !cmd.address](UpdateUiSink& s) { s.apply_firmware_handed_over(mac, usb); });
     }

@@ -54,11 +54,11 @@ TEST(GlobalsWiring, DateRangesPresetTheRangeBothPagesShare) {
     saved.report_start_day = 5;
     saved.report_end_year = 2023;
     saved.report_end_month = 12;
-    saved.report_end_day = 0;  // taken as stored
+    saved.report_end_day = 31;
     saved.report_device_type = 563;
     preset_date_ranges(globals, date_ranges(saved, {10, 3, 2024}), {10, 3, 2024});
     EXPECT_EQ(events.start_date(), (CalendarDate{5, 11, 2023}));
-    EXPECT_EQ(events.end_date(), (CalendarDate{0, 12, 2023}));
+    EXPECT_EQ(events.end_date(), (CalendarDate{31, 12, 2023}));
     EXPECT_EQ(events.device_type_code(), 563);
     EXPECT_EQ(globals.reports_state()->device_type_index(), 1);
 }

@@ -49,18 +49,42 @@ TEST(StartupDates, DefaultRangesAreThisMonthAndThePreviousOne) {
     }
 }
 
-TEST(StartupDates, SavedRangeIsPassedOnAsStored) {
+TEST(StartupDates, SavedRangeOfCalendarDatesIsPassedOn) {
     Settings s;
     s.report_start_year = 2024;
-    s.report_end_year = 2024;
+    s.report_start_month = 2;
+    s.report_start_day = 29;
+    s.report_end_year = 2023;  // a range that runs backwards stays as saved
     s.report_end_month = 5;
+    s.report_end_day = 31;
     s.report_device_type = 563;
     const DateRanges r = date_ranges(s, {10, 3, 2024});
-    EXPECT_EQ(r.events_from, (Date{0, 0, 2024}));
-    EXPECT_EQ(r.events_to, (Date{0, 5, 2024}));
+    EXPECT_EQ(r.events_from, (Date{29, 2, 2024}));
+    EXPECT_EQ(r.events_to, (Date{31, 5, 2023}));
     EXPECT_EQ(r.reports_from, r.events_from);
     EXPECT_EQ(r.reports_to, r.events_to);
     EXPECT_EQ(r.report_device_type, std::optional<int32_t>(563));
+}
+
+// A saved end that is no calendar date falls back to the default ranges; the
+// saved model code still counts.
+TEST(StartupDates, SavedRangeOfImpossibleDatesFallsBack) {
+    const Date bad[] = {{0, 0, 2024}, {30, 2, 2024}, {29, 2, 2023}, {31, 4, 2025}, {1, 13, 2025}, {-1, 3, 2025}};
+    for (const Date& d : bad) {
+        Settings s;
+        s.report_start_year = 2025;
+        s.report_start_month = 3;
+        s.report_start_day = 1;
+        s.report_end_year = d.year;
+        s.report_end_month = d.month;
+        s.report_end_day = d.day;
+        s.report_device_type = 563;
+        const DateRanges r = date_ranges(s, {10, 3, 2024});
+        EXPECT_EQ(r.events_from, (Date{1, 3, 2024})) << d.day << "-" << d.month;
+        EXPECT_EQ(r.events_to, (Date{31, 3, 2024}));
+        EXPECT_EQ(r.reports_from, (Date{1, 2, 2024}));
+        EXPECT_EQ(r.report_device_type, std::optional<int32_t>(563));
+    }
 }
 
 TEST(StartupDates, UtcDateOfAnInstant) {

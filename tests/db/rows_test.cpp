@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "db/rows.h"
 #include "db/text.h"
 
@@ -124,4 +127,95 @@ TEST(DbRows, ListRefreshHelpers) {
     b.dateTime = "2024-10-08T07:00:00Z";
     EXPECT_EQ(last_event_text({a, b, c}, 0), "WT   08-10-2024   07:00");
     EXPECT_EQ(last_event_text({c}, 0), "\xE2\x80\x94");
+}
+
+namespace {
+// Events of two workers over two years, newest first, with a few whose time
+// text is not valid standing among them.
+std::vector<Event> mixed_list() {
+    std::vector<Event> out;
+    const char* markers[] = {"Start", "Stop", "NA", "Break"};
+    for (int i = 0; i < 400; ++i) {
+        const int day = 1 + (399 - i) % 28, month = 1 + ((399 - i) / 28) % 12, year = 2023 + (399 - i) / 336;
+        char when[32];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:00:00Z", year, month, day, 7 + i % 10);
+        auto e = ev(1000 - i, when, markers[i % 4], i % 7 == 0 ? "APP" : "USB", i % 3 ? 563 : 562,
+                    i % 2 ? "Jan Kowalski" : "Anna Maria Nowak", i % 2 ? 1 : 2);
+        if (i % 50 == 17) e.dateTime = "zła data " + std::to_string(i);
+        if (i % 61 == 5) e.eventSource = "DELETED";
+        out.push_back(std::move(e));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.dateTime > b.dateTime; });
+    return out;
+}
+}  // namespace
+
+// The index's stretch search lists exactly what a walk of the whole list does,
+// for ranges inside, across and outside the list and with invalid times kept.
+TEST(DbRows, RangeSearchMatchesAWalkOfTheList) {
+    const auto list = mixed_list();
+    const auto index = index_event_list(list);
+    ASSERT_TRUE(index.newest_first);
+    ASSERT_FALSE(index.invalid.empty());
+    struct Range { int fd, fm, fy, td, tm, ty; };
+    const std::vector<Range> ranges = {{1, 3, 2023, 31, 3, 2023}, {15, 11, 2023, 10, 2, 2024}, {1, 1, 2000, 31, 12, 2099},
+                                       {1, 1, 2030, 31, 12, 2031}, {10, 5, 2023, 9, 5, 2023},  {1, 1, -5, 1, 2, 2023}};
+    for (const auto& r : ranges)
+        for (int scheme : {0, 562, 563})
+            for (auto workers : {std::vector<std::string>{}, std::vector<std::string>{"Nowak Anna Maria"}}) {
+                EventFilter f;
+                f.from_day = r.fd, f.from_month = r.fm, f.from_year = r.fy;
+                f.to_day = r.td, f.to_month = r.tm, f.to_year = r.ty;
+                f.scheme = scheme;
+                f.name_order = 1;
+                f.selected_workers = workers;
+                EXPECT_EQ(select_event_rows(list, f, &index), select_event_rows(list, f))
+                    << r.fy << "-" << r.fm << " scheme " << scheme;
+            }
+
+    // A list out of time order is walked whole.
+    auto shuffled = list;
+    std::swap(shuffled[3], shuffled[200]);
+    EXPECT_FALSE(index_event_list(shuffled).newest_first);
+}
+
+// A sort orders by the texts the rows show, stably, deleted rows by their
+// struck-through texts; the time column by the stored time.
+TEST(DbRows, SortOrdersByTheShownTexts) {
+    const auto list = mixed_list();
+    EventFilter f;
+    f.from_year = 2000, f.to_year = 2099, f.to_month = 12, f.to_day = 31;
+    f.kind_filter = 2;
+    f.name_order = 1;
+    f.selected_workers = {"Kowalski Jan", "Nowak Anna Maria"};
+    EventRowTexts texts;
+    texts.model_display_name = [](int32_t m, int32_t) { return "M" + std::to_string(m) + "W"; };
+    const auto rows = select_event_rows(list, f);
+    ASSERT_GT(rows.size(), 300u);
+    const auto field = [](const EventRowData& d, EventSortColumn c) -> std::string {
+        switch (c) {
+        case EventSortColumn::worker: return d.worker;
+        case EventSortColumn::tag: return d.tag;
+        case EventSortColumn::time: return d.raw_datetime;
+        case EventSortColumn::type: return d.type_label;
+        case EventSortColumn::origin: return d.origin;
+        case EventSortColumn::notes: return d.notes;
+        }
+        return {};
+    };
+    for (auto column : {EventSortColumn::worker, EventSortColumn::tag, EventSortColumn::time, EventSortColumn::type,
+                        EventSortColumn::origin, EventSortColumn::notes})
+        for (bool ascending : {true, false}) {
+            auto sorted = rows;
+            sort_event_rows(list, sorted, column, ascending, f, texts);
+            // The same order as a stable sort of the built rows' texts.
+            std::vector<std::pair<std::string, uint32_t>> expected;
+            for (uint32_t i : rows) expected.emplace_back(field(build_event_row(list[i], f, texts), column), i);
+            std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                return ascending ? a.first < b.first : b.first < a.first;
+            });
+            std::vector<uint32_t> want;
+            for (const auto& [key, i] : expected) want.push_back(i);
+            EXPECT_EQ(sorted, want) << static_cast<int>(column) << (ascending ? " ascending" : " descending");
+        }
 }

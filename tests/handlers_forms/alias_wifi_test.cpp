@@ -110,10 +110,11 @@ TEST_F(AliasForm, FailedSendsShowErrAlias) {
 
 TEST_F(AliasForm, ConfirmedAliasIsStoredAndShownOnlyForThePopupsRecorder) {
     w.state().set_panel_device_mac(q(kNet));
+    w.state().set_config_device_alias("Stary");
     Q_EMIT w.state().confirm_alias(q(kCdc), "Hala");
-    EXPECT_EQ(w.state().confirmed_alias(), "");
+    EXPECT_EQ(w.state().config_device_alias(), "Stary");
     Q_EMIT w.state().confirm_alias(q(kNet), "Brama");
-    EXPECT_EQ(w.state().confirmed_alias(), "Brama");
+    EXPECT_EQ(w.state().config_device_alias(), "Brama");
     EXPECT_EQ(db->calls, (std::vector<std::string>{kCdc + "=Hala", kNet + "=Brama"}));
 }
 

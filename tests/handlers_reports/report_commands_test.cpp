@@ -43,27 +43,38 @@ TEST_F(ReportsMarch, TableCommandFollowsTheSelection) {
     expect_march_options(multi.options);
     EXPECT_EQ(multi.workers, (std::vector<std::string>{"Anna Nowak", "Ola", "Piotr Zieliński"}));
 
-    select({0, 1, 0, 0});
-    rep().set_report_worker_name(QStringLiteral("Jan Kowalski"));
-    Q_EMIT rep().generate_report_table();
-    auto one = only<db::GenerateReportTable>();
-    expect_march_options(one.options);
-    EXPECT_EQ(one.worker, "Jan Kowalski");
+    // One worker: the flagged one with its id, whatever name is kept beside
+    // the flags; a name without a blank is a name all the same.
+    const std::vector<std::tuple<QList<int>, std::string, std::optional<int64_t>>> singles = {
+        {{0, 1, 0, 0}, "Jan Kowalski", 9}, {{0, 0, 1, 0}, "Ola", 11}, {{0, 0, 0, 1}, "Piotr Zieliński", std::nullopt}};
+    for (const auto& [flags, name, id] : singles) {
+        select(flags);
+        rep().set_report_worker_name(QStringLiteral("Anna Nowak"));
+        Q_EMIT rep().generate_report_table();
+        auto one = only<db::GenerateReportTable>();
+        expect_march_options(one.options);
+        EXPECT_EQ(one.worker, name);
+        EXPECT_EQ(one.worker_id, id);
+    }
 
-    // A single name without a blank gets no table; the rows stay.
-    rep().report_rows()->replace({{"x"}});
-    rep().set_report_worker_name(QStringLiteral("Ola"));
-    Q_EMIT rep().generate_report_table();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(rep().report_rows()->count(), 1);
-
-    // Nobody: the table empties at once.
-    rep().set_selected_report_row(0);
+    // Nothing to ask for: nobody, a blank name, a range of impossible dates.
+    // The table empties at once.
+    const auto empties_the_table = [&](const char* what) {
+        rep().report_rows()->replace({{"x"}});
+        rep().set_selected_report_row(0);
+        Q_EMIT rep().generate_report_table();
+        EXPECT_TRUE(sent().empty()) << what;
+        EXPECT_EQ(rep().report_rows()->count(), 0) << what;
+        EXPECT_EQ(rep().selected_report_row(), -1) << what;
+    };
     select({0, 0, 0, 0});
-    Q_EMIT rep().generate_report_table();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(rep().report_rows()->count(), 0);
-    EXPECT_EQ(rep().selected_report_row(), -1);
+    empties_the_table("nobody");
+    ev().worker_names()->set(2, QStringLiteral("  "));
+    select({0, 0, 1, 0});
+    empties_the_table("blank");
+    select({0, 1, 0, 0});
+    ev().set_end_date({31, 2, 2025});
+    empties_the_table("31 February");
 }
 
 TEST_F(ReportsMarch, DeviceTypeCheck) {
@@ -204,9 +215,17 @@ TEST_F(ReportFiles, OneWorker) {
     ASSERT_TRUE(app::app_folder());
     EXPECT_EQ(f.file.header.line5, *app::app_folder() + "/logo.png");
 
+    EXPECT_EQ(f.worker_id, std::nullopt);  // nobody selected: by name
+
     // Cancelled: nothing.
     Q_EMIT rep().export_report(QStringLiteral("Jan Kowalski"), QStringLiteral("report"));
     EXPECT_TRUE(sent().empty());
+
+    // The one selected worker goes by id.
+    select({0, 1, 0, 0});
+    dialogs->answers.push_back("/tmp/raporty/j.pdf");
+    Q_EMIT rep().export_report(QStringLiteral("Jan Kowalski"), QStringLiteral("report"));
+    EXPECT_EQ(only<db::GenerateReportFile>().worker_id, std::optional<int64_t>(9));
 }
 
 TEST_F(ReportFiles, CombinedAndOneFilePerWorker) {
@@ -227,8 +246,22 @@ TEST_F(ReportFiles, CombinedAndOneFilePerWorker) {
     auto files = sent();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(std::get<db::GenerateReportFile>(files[0]).worker, "Anna Nowak");
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[0]).worker_id, std::optional<int64_t>(4));
     EXPECT_EQ(std::get<db::GenerateReportFile>(files[0]).file.path, "/tmp/r/AnnaNowak_250301_250331.csv");
     EXPECT_EQ(std::get<db::GenerateReportFile>(files[1]).file.path, "/tmp/r/PiotrZieliński_250301_250331.csv");
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[1]).worker_id, std::nullopt);
+
+    // Two workers of one name: two files, each for its own worker.
+    ev().worker_names()->set(1, QStringLiteral("Anna Nowak"));
+    flags.replace({1, 1, 0, 0});
+    dialogs->answers.push_back("/tmp/r/cokolwiek.csv");
+    Q_EMIT rep().export_report_combined(QString(), arg, false);
+    files = sent();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[0]).file.path, "/tmp/r/AnnaNowak_250301_250331.csv");
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[0]).worker_id, std::optional<int64_t>(4));
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[1]).file.path, "/tmp/r/AnnaNowak_250301_250331_2.csv");
+    EXPECT_EQ(std::get<db::GenerateReportFile>(files[1]).worker_id, std::optional<int64_t>(9));
 
     dialogs->answers.push_back("/tmp/r/bez_rozszerzenia");
     flags.replace({0, 0, 0, 0});
@@ -280,16 +313,24 @@ TEST_F(ReportsMarch, PickedDatesSchemeAndAGivenSelection) {
     Q_EMIT rep().check_device_types_for(flags_arg, QVariant());
     EXPECT_TRUE(sent().empty());
 
-    // The scheme choice sets the model code and asks for the table in it.
+    // The scheme choice sets the model code and asks for the table in it; the
+    // events page shares the scheme, so its table follows the new code too.
     select({0, 1, 0, 0});
     rep().set_report_worker_name(QStringLiteral("Jan Kowalski"));
+    const auto tables_in = [&](int32_t scheme) {
+        const auto cmds = sent();
+        ASSERT_EQ(cmds.size(), 2u);
+        EXPECT_TRUE(std::holds_alternative<db::GenerateEventTable>(cmds[0]));
+        ASSERT_TRUE(std::holds_alternative<db::GenerateReportTable>(cmds[1]));
+        EXPECT_EQ(std::get<db::GenerateReportTable>(cmds[1]).options.scheme, scheme);
+    };
     Q_EMIT rep().report_option_changed(false);
     EXPECT_EQ(ev().device_type_code(), 562);
     EXPECT_EQ(rep().device_type_index(), 0);
-    EXPECT_EQ(only<db::GenerateReportTable>().options.scheme, 562);
+    tables_in(562);
     Q_EMIT rep().report_option_changed(true);
     EXPECT_EQ(ev().device_type_code(), 563);
-    EXPECT_EQ(only<db::GenerateReportTable>().options.scheme, 563);
+    tables_in(563);
 }
 
 TEST_F(ReportsMarch, FailedSendsAreLoggedOnce) {

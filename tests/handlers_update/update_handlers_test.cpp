@@ -54,12 +54,26 @@ TEST_F(UpdateHandlersTest, CancelRaisesTheFlagBeforeTheCommandIsQueued) {
     }
 }
 
-TEST_F(UpdateHandlersTest, EndedUpdateThreadDropsCommandsQuietly) {
+// With the update thread gone a download request fails at once (the window
+// shows the failure in place of a progress that would never end); the other
+// commands are dropped quietly.
+TEST_F(UpdateHandlersTest, EndedUpdateThreadFailsDownloadsAndDropsTheRest) {
     rx.reset();
-    Q_EMIT w.updates().check_app_update();
-    Q_EMIT w.updates().download_app_update();
-    Q_EMIT w.updates().cancel_app_update();
+    auto& u = w.updates();
+    w.root.install_from_close_popup = true;
+    Q_EMIT u.check_app_update();
+    Q_EMIT u.download_app_update();
+    Q_EMIT u.cancel_app_update();
     EXPECT_TRUE(flag->load());
+    EXPECT_EQ(u.failure_text(), "Pobieranie nie powiodlo sie: sending on a closed channel");
+    EXPECT_FALSE(u.download_running());
+    EXPECT_FALSE(w.root.install_from_close_popup);
+    // Each failed request announces its text anew.
+    int changed = 0;
+    QObject::connect(&u, &globals::AppUpdateState::failure_textChanged, [&changed] { ++changed; });
+    Q_EMIT u.download_app_update();
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(u.failure_text(), "Pobieranie nie powiodlo sie: sending on a closed channel");
 }
 
 TEST_F(UpdateHandlersTest, NewTagDoneResumesTheWindowTimer) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vurnal::handlers::testing {
 namespace {
 
@@ -110,6 +112,28 @@ TEST_F(UpdateSinkTest, FinishedDownloadInstallsOnlyWhenThePendingUpdatePopupAske
         if (cmd) {
             EXPECT_TRUE(std::holds_alternative<update::InstallAppUpdate>(*cmd));
         }
+        EXPECT_FALSE(rx.try_recv().has_value());
+    }
+}
+
+// A download that fails or is cancelled takes the pending-update popup's
+// install request with it: the next download installs only when asked.
+TEST_F(UpdateSinkTest, InstallRequestEndsWithAFailedOrCancelledDownload) {
+    auto [tx, rx] = make_channel<update::UpdateCommand>();
+    ASSERT_TRUE(connect_app_update_handlers(w.window, tx, std::make_shared<std::atomic<bool>>(false)));
+    const std::function<void()> endings[] = {
+        [&] { sink.apply_app_download_failed("Pobieranie nie powiodlo sie: timeout"); },
+        [&] { sink.apply_app_download_cancelled(); },
+        [&] { sink.apply_app_update_cancelled(); },
+    };
+    for (const auto& end : endings) {
+        w.root.install_from_close_popup = true;
+        sink.apply_app_download_started();
+        end();
+        EXPECT_FALSE(w.root.install_from_close_popup);
+        sink.apply_app_download_started();
+        sink.apply_app_download_finished();
+        EXPECT_TRUE(w.updates().download_complete());
         EXPECT_FALSE(rx.try_recv().has_value());
     }
 }

@@ -170,12 +170,13 @@ Rectangle {
 
     Rectangle {
         x: 740; y: 16
-        width: 420; height: picker.implicitHeight
+        width: 420; height: picker.implicitHeight + 28
         radius: 8
         color: WidgetTheme.dark ? "#252525" : "#F0ECD9"
         DatePicker {
             id: picker
-            anchors.fill: parent
+            x: 14; y: 14
+            width: parent.width - 28
             day: 17; month: 12; year: 2026
         }
     }

@@ -9,7 +9,7 @@ Item {
 
     Component {
         id: picker_component
-        DatePicker { width: 420; height: 700 }
+        DatePicker {}
     }
     Component {
         id: popup_component
@@ -72,6 +72,31 @@ Item {
             compare(DateMath.format_date(12, 11, 2025, 0), "12.11.2025")
         }
 
+        function test_event_datetime_string_data() {
+            return [
+                { tag: "a morning in March", args: [5, 2, 7, 8, 30], text: "2025-03-07T08:30:00Z" },
+                { tag: "the last minute of the list", args: [15, 11, 31, 23, 59], text: "2035-12-31T23:59:00Z" },
+                { tag: "no calendar check", args: [5, 1, 31, 0, 0], text: "2025-02-31T00:00:00Z" },
+                { tag: "no range check", args: [5, 8, 1, 24, 75], text: "2025-09-01T24:75:00Z" },
+                { tag: "one zero before a negative value", args: [5, 9, 1, -1, -5], text: "2025-10-01T0-1:0-5:00Z" },
+                { tag: "a year text that was not a number", args: [-2020, 0, 1, 7, 5], text: "0-01-01T07:05:00Z" },
+            ]
+        }
+        function test_event_datetime_string(data) {
+            const a = data.args
+            compare(DateMath.event_datetime_string(a[0], a[1], a[2], a[3], a[4]), data.text)
+        }
+
+        function test_event_day_and_year_lists() {
+            const days = DateMath.event_day_choices()
+            compare(days.length, 31)
+            compare([days[0], days[8], days[30]], ["1", "9", "31"])
+            const years = DateMath.event_year_choices()
+            compare(years.length, 16)
+            compare([years[0], years[15]], ["2020", "2035"])
+            compare(DateMath.format_date(5, 3, 2025, 0, "-"), "05-03-2025")
+        }
+
         function test_year_choices() {
             const years = DateMath.year_choices()
             compare(years.length, 100)
@@ -111,6 +136,20 @@ Item {
             compare(picker.cell_at(5, 2).label.text, "")
             verify(cell_of_day(picker, 5).is_picked)
             compare(picker.preview_text, "05.03.2026")
+        }
+
+        function test_grid_geometry() {
+            const picker = create(15, 3, 2025)
+            compare(picker.width, 392)
+            fuzzyCompare(picker.cell_width, 380 / 7, 0.001)
+            const last = picker.cell_at(5, 6)
+            fuzzyCompare(last.x + last.width, 392, 0.001)
+            compare(last.y, 5 * 36)
+            compare(last.height, 34)
+            // Day numbers stand right, 6 px before the cell's edge.
+            const cell = cell_of_day(picker, 15)
+            compare(cell.label.horizontalAlignment, Text.AlignRight)
+            fuzzyCompare(cell.label.width, cell.width - 6, 0.001)
         }
 
         function test_accessible_roles_and_labels() {
@@ -170,39 +209,21 @@ Item {
             compare(picker.picked_day, 18)
         }
 
-        function test_keys() {
-            const picker = create(7, 9, 2025)
-            const chosen = spy(picker, "date_chosen")
-            const dismissed = spy(picker, "dismissed")
-            picker.forceActiveFocus()
-
-            keyClick(Qt.Key_Escape)
-            compare(dismissed.count, 1)
-            compare(chosen.count, 0)
-
-            keyClick(Qt.Key_Return)
-            compare(chosen.count, 1)
-            compare(chosen.signalArguments[0][0], 7)
-            compare(chosen.signalArguments[0][1], 9)
-            compare(chosen.signalArguments[0][2], 2025)
-
-            // Without a cancel text Escape stores the picked date like the choose button.
-            picker.cancel_text = ""
-            verify(!picker.has_cancel)
-            picker.pick_day(20)
-            keyClick(Qt.Key_Escape)
-            compare(dismissed.count, 1)
-            compare(chosen.count, 2)
-            compare(chosen.signalArguments[1][0], 20)
-        }
-
-        function test_follows_host_date_until_it_edits_its_copy() {
+        function test_follows_the_host_date_and_drops_an_unconfirmed_pick() {
             const picker = create(3, 5, 2025)
-            picker.day = 4
-            compare(picker.picked_day, 4)
             picker.pick_day(9)
+            picker.choose_month(7)
+            compare([picker.shown_month, picker.picked_day, picker.picked_month], [8, 9, 8])
+            // Another writer changes the host's date while the picker is open.
             picker.day = 11
-            compare(picker.picked_day, 9)
+            compare([picker.picked_day, picker.picked_month, picker.picked_year], [11, 5, 2025])
+            compare([picker.shown_month, picker.shown_year], [5, 2025])
+            picker.month = 2
+            picker.year = 2024
+            compare([picker.picked_day, picker.picked_month, picker.picked_year], [11, 2, 2024])
+            compare(picker.month_choice.current_value, "Luty")
+            compare(picker.year_choice.current_value, "2024")
+            verify(cell_of_day(picker, 11).is_picked)
         }
 
         function test_popup_hands_back_the_date() {
@@ -211,14 +232,25 @@ Item {
             const dismissed = spy(popup, "dismissed")
             popup.open()
             tryCompare(popup, "opened", true)
+            popup.take_focus()
             popup.picker.pick_day(24)
             keyClick(Qt.Key_Escape)
             compare(dismissed.count, 1)
+            compare(chosen.count, 0)
             keyClick(Qt.Key_Return)
             compare(chosen.count, 1)
             compare(chosen.signalArguments[0][0], 24)
             compare(chosen.signalArguments[0][1], 12)
             compare(chosen.signalArguments[0][2], 2030)
+
+            // Escape only ever dismisses, also without a cancel text.
+            popup.cancel_text = ""
+            verify(!popup.has_cancel)
+            keyClick(Qt.Key_Escape)
+            compare(dismissed.count, 2)
+            compare(chosen.count, 1)
+            mouseClick(popup.confirm_button)
+            compare(chosen.count, 2)
         }
     }
 }

@@ -39,6 +39,12 @@ TEST(ExportNames, SelectedWorkersAndSeparateTargets) {
                                                            "/home/u/Raporty/Jan___Kowalski_250301_250331.pdf"}));
     EXPECT_EQ(separate_report_targets("/tmp/wybor", {"A"}, ymd(2025, 3, 1), ymd(2025, 3, 31)),
               std::vector<std::filesystem::path>{"/tmp/A_250301_250331.xlsx"});
+    // Workers whose names give one file name get files of their own.
+    EXPECT_EQ(separate_report_targets("/r/x.csv", {"Jan Nowak", "Jan Nowak", "JanNowak", "jan nowak", "Ewa Lis"},
+                                      ymd(2025, 3, 1), ymd(2025, 3, 31)),
+              (std::vector<std::filesystem::path>{"/r/JanNowak_250301_250331.csv", "/r/JanNowak_250301_250331_2.csv",
+                                                  "/r/JanNowak_250301_250331_3.csv", "/r/jannowak_250301_250331_4.csv",
+                                                  "/r/EwaLis_250301_250331.csv"}));
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ class UsbRecorder : public update::UsbFirmwarePort {
 public:
     std::mutex m;
     std::vector<std::pair<std::string, size_t>> sent;
+    std::atomic<bool> worker_gone{false};
     bool send_firmware_update(const std::string& mac, std::vector<uint8_t> image, std::optional<uint8_t>) override {
+        if (worker_gone) return false;
         std::lock_guard lock(m);
         sent.emplace_back(mac, image.size());
         return true;
@@ -138,18 +140,25 @@ TEST_F(UpdateWorkerTest, CheckDownloadAndInstall) {
     EXPECT_EQ(fs::file_size(program_dir / "vurnal"), exe_bytes.size());
 }
 
-TEST_F(UpdateWorkerTest, DownloadBeforeAnyManifestIsDropped) {
+// A download asked for before any check succeeded fetches the manifest
+// itself; when none can be had the request still ends, with the reason.
+TEST_F(UpdateWorkerTest, DownloadBeforeAnyManifestFetchesOneOrFails) {
     sim::ServiceFaults f;
-    f.statuses["/manifest.json"] = {404};
+    f.statuses["/manifest.json"] = {404, 404};
     service->set_faults(f);
     start();
     ASSERT_TRUE(wait_for("check_failed"));
     EXPECT_EQ(sink->calls.back().rfind("check_failed Nie udalo sie sprawdzic aktualizacji: ", 0), 0u);
+    sink->calls.clear();
     send(update::DownloadAppUpdate{false});
     send(update::InstallAppUpdate{});
-    send(update::CheckAppUpdateSilent{});
-    ASSERT_TRUE(wait_for("info"));
-    EXPECT_EQ(sink->count("download"), 0u);
+    ASSERT_TRUE(wait_for("download_failed"));
+    ASSERT_EQ(sink->calls.size(), 2u);
+    EXPECT_EQ(sink->calls[0], "download_started");
+    EXPECT_EQ(sink->calls[1].rfind("download_failed Pobieranie nie powiodlo sie: ", 0), 0u) << sink->calls[1];
+    send(update::DownloadAppUpdate{false});
+    ASSERT_TRUE(wait_for("download_finished"));
+    EXPECT_EQ(sink->count("download_started"), 2u);
     EXPECT_FALSE(restarted);
 }
 
@@ -179,6 +188,23 @@ TEST_F(UpdateWorkerTest, FirmwareCheckAndHandOver) {
     EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*second));  // model without firmware
     std::lock_guard lock(usb->m);
     EXPECT_EQ(usb->sent, (std::vector<std::pair<std::string, size_t>>{{"c3:d4", fw.size()}}));
+}
+
+// An image no recorder worker takes ends the update: the Wi-Fi side is
+// reported here, the USB port reports its own failure.
+TEST_F(UpdateWorkerTest, ImageNoWorkerTakesEndsTheUpdate) {
+    start();
+    ASSERT_TRUE(wait_for("info"));
+    sink->calls.clear();
+    wifi_rx.reset();
+    usb->worker_gone = true;
+    send(update::DownloadFirmware{"a1:b2", std::string("a1b2.local"), 563});
+    send(update::DownloadFirmware{"c3:d4", std::nullopt, 563});
+    send(update::CheckAppUpdateSilent{});
+    ASSERT_TRUE(wait_for("info"));
+    EXPECT_EQ(sink->count("fw_failed a1:b2 Brak połączenia z rejestratorem lub wątek komunikacji jest niedostępny"), 1u);
+    EXPECT_EQ(sink->count("fw_failed c3:d4"), 0u);
+    EXPECT_EQ(sink->count("fw_handed"), 0u);
 }
 
 TEST_F(UpdateWorkerTest, FirmwareFailuresResumeDiscovery) {
@@ -215,7 +241,8 @@ TEST_F(UpdateWorkerTest, WithoutAServiceNothingIsAskedAndEveryRequestIsAnswered)
     EXPECT_EQ(sink->calls, (std::vector<std::string>{
                                "no_service", "no_service", "fw_no_service a1:b2 12",
                                "fw_failed a1:b2 Nie skonfigurowano serwera aktualizacji",
-                               "fw_failed c3:d4 Nie skonfigurowano serwera aktualizacji", "no_service"}));
+                               "fw_failed c3:d4 Nie skonfigurowano serwera aktualizacji", "download_started",
+                               "download_failed Nie skonfigurowano serwera aktualizacji", "no_service"}));
     auto resumed = wifi_rx->try_recv();
     ASSERT_TRUE(resumed);
     EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*resumed));

@@ -1,5 +1,6 @@
-// Requests in the globals and show callbacks open the popups that other parts of the program
-// provide: one per kind, and the program-update popups follow the download.
+// Requests in the globals and show callbacks open the popups in the window's
+// slots (stand-ins here): one per kind, and the program-update popups follow
+// the download.
 #include <QQmlComponent>
 #include <QTest>
 
@@ -106,8 +107,10 @@ TEST_F(ChangeHandlersTest, RequestCountersOpenTheirPopupOnEveryChange) {
     EXPECT_EQ(open_popup_count(), 5);
 }
 
-TEST_F(ChangeHandlersTest, WithoutProvidedPopupsRequestsOnlyTrackTheDownload) {
+TEST_F(ChangeHandlersTest, WithoutPopupsInTheirSlotsRequestsOnlyTrackTheDownload) {
     load();
+    for (const char* slot : {"app_update_progress_popup", "app_update_complete_popup", "reader_consent_popup"})
+        ASSERT_TRUE(window_->setProperty(slot, QVariant::fromValue(static_cast<QQmlComponent*>(nullptr)))) << slot;
     request_progress();
     globals_->reader_consent()->set_request_seq(1);
     settle();

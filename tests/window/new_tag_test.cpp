@@ -2,12 +2,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "popup_support.h"
 #include "window_fixture.h"
 
 #include "../handlers/db_test_support.h"
 #include "db/schema.h"
 #include "db/worker.h"
+#include "handlers/new_tag_handlers.h"
 #include "handlers/tags_handlers.h"
+#include "panel_states.h"
 #include "handlers/workers_handlers.h"
 #include "platform/documents.h"
 #include "tags_workers_state.h"
@@ -25,8 +28,7 @@ void edit_card(QObject* popup, const QString& text) {
 
 TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
     load();
-    auto* tags = globals_->tags_state();
-    QSignalSpy added(tags, &vurnal::globals::TagsState::add_tag);
+    QSignalSpy added(globals_->new_tag_state(), &vurnal::globals::NewTagState::add_tag);
     QSignalSpy done(globals_->new_tag_state(), &vurnal::globals::NewTagState::new_tag_done);
 
     facade_->app_window_invoke_new_tag(QStringLiteral("00a1b2c3d4"), QString());
@@ -35,13 +37,17 @@ TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
     EXPECT_EQ(text_of(p, "header"), QStringLiteral("Wykryto nowy RFID"));
     EXPECT_FALSE(prop("tick_timer_running").toBool());
 
-    // Wrong lengths keep the popup open with the card group marked.
-    for (const char* card : {"0123456789AB", "12345", ""}) {
+    // What the card handler would drop keeps the popup open with the card
+    // group marked: wrong lengths, other characters than 0-9 A-F, only zeros.
+    for (const char* card : {"0123456789AB", "12345", "", "00A1B2C3DG", "00A1 2C3D4", "0000000000", "ĄĘÓŁŻŹĆŃŚ1"}) {
         edit_card(p, QString::fromUtf8(card));
         QMetaObject::invokeMethod(p, "accept");
         EXPECT_TRUE(p->property("card_invalid").toBool()) << card;
+        EXPECT_NE(prop("new_tag_popup_id").toInt(), 0) << card;
     }
     EXPECT_EQ(added.count(), 0);
+    // The field only shows the card: the user cannot type into it.
+    EXPECT_TRUE(popup_support::value(p, "card_field", "read_only").toBool());
 
     // Assigning without a chosen worker marks the worker group.
     edit_card(p, QStringLiteral("00a1b2c3d4"));
@@ -58,6 +64,7 @@ TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("00A1B2C3D4"));
     EXPECT_EQ(added.at(0).at(1).toString(), QString());
+    EXPECT_EQ(added.at(0).at(2).toInt(), 0);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
 }
@@ -83,6 +90,7 @@ TEST_F(WindowTest, NewTagPopupAddsAWorkerThroughItsList) {
     } stop{worker};
     handlers::connect_worker_handlers(*workers, worker.sender);
     handlers::connect_tag_handlers(*tags, *workers, worker.sender);
+    handlers::connect_new_tag_handlers(*globals_->new_tag_state(), worker.sender);
     const auto wait_for = [](const std::function<bool()>& done) {
         for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
         return done();
@@ -145,15 +153,21 @@ TEST_F(WindowTest, NewTagPopupAddsAWorkerThroughItsList) {
     EXPECT_TRUE(wait_for([&] { return card_of() == "Anna Kowalska"; }));
 }
 
+// Escape dismisses the card, also when a language file leaves no "Anuluj".
 TEST_F(WindowTest, NewTagPopupEscapeCancels) {
     load();
-    QSignalSpy added(globals_->tags_state(), &vurnal::globals::TagsState::add_tag);
+    QSignalSpy added(globals_->new_tag_state(), &vurnal::globals::NewTagState::add_tag);
     QSignalSpy done(globals_->new_tag_state(), &vurnal::globals::NewTagState::new_tag_done);
-    facade_->app_window_invoke_new_tag(QStringLiteral("ABCDEF0123"), QString());
-    settle();
-    QTest::keyClick(window_, Qt::Key_Escape);
-    settle();
-    EXPECT_EQ(added.count(), 0);
-    EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
+    for (const bool without_cancel : {false, true}) {
+        if (without_cancel) globals_->ui_texts()->setProperty("btn_cancel", QString());
+        facade_->app_window_invoke_new_tag(QStringLiteral("ABCDEF0123"), QString());
+        settle();
+        QObject* p = popup("new_tag_popup_id");
+        EXPECT_EQ(popup_support::shown(p, "cancel_button"), !without_cancel);
+        QTest::keyClick(window_, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(added.count(), 0);
+        EXPECT_EQ(done.count(), without_cancel ? 2 : 1);
+        EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
+    }
 }

@@ -105,9 +105,17 @@ TEST_F(WindowTest, RecorderResultMessagesFollowTheirCodes) {
         EXPECT_EQ(text_of(p, "message"), QString::fromUtf8(c.message)) << c.code;
         EXPECT_EQ(p->property("result_ok").toBool(), c.ok) << c.code;
     }
-    // A named recorder replaces the popup's own title.
+    // The recorder named when the outcome arrives titles the popup; a later
+    // request does not rename an open one.
     globals_->device_state()->set_wifi_result_device_name(QStringLiteral("ABC"));
+    set_prop("erase_device_label", QStringLiteral("M562 (hala)"));
+    EXPECT_EQ(text_of(popup("wifi_result_popup_id"), "header"), QStringLiteral("Konfiguracja Wi-Fi"));
+    facade_->app_window_invoke_wifi_result("INVALID_WIFI");
+    facade_->app_window_invoke_erase_flash_result("OK_ERASE_FLASH");
+    globals_->device_state()->set_wifi_result_device_name(QStringLiteral("XYZ"));
+    set_prop("erase_device_label", QString());
     EXPECT_EQ(text_of(popup("wifi_result_popup_id"), "header"), QStringLiteral("Rejestrator ABC"));
+    EXPECT_EQ(text_of(popup("clear_recorder_data_popup_id"), "header"), QStringLiteral("Rejestrator M562 (hala)"));
     // Both kinds stay open side by side.
     EXPECT_EQ(open_popup_count(), 2);
 }

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QTest>
 
+#include "db/records.h"
+#include "events_state.h"
+#include "handlers/filter_state.h"
+#include "list_models.h"
 #include "window_fixture.h"
 
 namespace {
@@ -116,4 +120,69 @@ TEST_F(WindowTest, ScreenshotTimeSyncScrollingAndIcon) {
     settle();
     EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/popup-time-sync-low.png")));
     EXPECT_TRUE(window_->icon().pixmap(256, 256).save(shot_dir() + QStringLiteral("/window-icon.png")));
+}
+
+namespace {
+
+// The events page in the program's window with a few dozen events of two workers.
+void show_events_page(WindowTest& t, vurnal::globals::SharedGlobals& g) {
+    vurnal::handlers::apply_worker_list(g, {QStringLiteral("Anna Nowak"), QStringLiteral("Jan Kowalski")}, {1, 2});
+    auto* events = g.events_state();
+    events->selected_workers()->replace({1, 1});
+    events->set_selected_worker_count(2);
+    events->set_start_date({1, 3, 2025});
+    events->set_end_date({31, 3, 2025});
+    events->set_device_type_code(563);
+    std::vector<vurnal::db::Event> list;
+    const char* markers[] = {"Start", "Break", "Start", "Stop"};
+    for (int i = 35; i >= 0; --i) {
+        vurnal::db::Event e;
+        e.id = i + 1;
+        e.workerID = i % 2 + 1;
+        e.temp_workerName = i % 2 ? "Jan Kowalski" : "Anna Nowak";
+        e.temp_tag = i % 2 ? "00000000B2" : "00000000A1";
+        e.temp_device_model = 563;
+        e.temp_device_connection = 2;
+        e.temp_device_alias = "Biuro";
+        e.eventType = "RFID";
+        e.eventMarker = markers[i % 4];
+        e.eventSource = i == 33 ? "DELETED" : "USB";
+        e.dateTime = QStringLiteral("2025-03-%1T%2:0%3:00Z")
+                         .arg(1 + i / 4, 2, 10, QLatin1Char('0'))
+                         .arg(7 + (i % 4) * 3, 2, 10, QLatin1Char('0'))
+                         .arg(i % 10)
+                         .toStdString();
+        list.push_back(std::move(e));
+    }
+    vurnal::handlers::refresh_event_rows(g, list);
+    events->set_selected_event_row(3);
+    (void)t;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ScreenshotEventsPageLight) {
+    load(false);
+    show_events_page(*this, *globals_);
+    click(item(QStringLiteral("nav_events")));
+    settle();
+    ASSERT_TRUE(item(QStringLiteral("events_page"))->isVisible());
+    QTest::qWait(300);
+    EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/events-light.png")));
+}
+
+TEST_F(WindowTest, ScreenshotEventsPageDark) {
+    load(true);
+    show_events_page(*this, *globals_);
+    click(item(QStringLiteral("nav_events")));
+    settle();
+    QTest::qWait(300);
+    const QImage image = window_->grabWindow();
+    // The selected row (the fourth) has dark texts on the light accent.
+    int darkest = 255;
+    for (int x = 240; x < 400; ++x)
+        for (int y = 20 + 34 + 3 * 34 + 5; y < 20 + 34 + 4 * 34 - 5; ++y)
+            darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    EXPECT_LT(darkest, 60);
+    EXPECT_TRUE(image.save(shot_dir() + QStringLiteral("/events-dark.png")));
 }

@@ -22,7 +22,7 @@ struct SimEvent {
     int frame = 254;
 };
 
-struct SimNetwork {
+struct NetworkScanEntry {
     std::string ssid;
     int rssi = 0;
 };
@@ -37,7 +37,7 @@ struct NetworkRecorderModel {
     std::optional<int> rtc_battery_voltage = 180;
     int year = 25, month = 1, day = 2, hour = 3, minute = 4, second = 5;
     std::vector<SimEvent> events;
-    std::vector<SimNetwork> networks;
+    std::vector<NetworkScanEntry> networks;
     bool net_connected = true;
     std::string ssid = "Biuro";
     std::string alias;

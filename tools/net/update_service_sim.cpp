@@ -54,6 +54,7 @@ HttpResponseOut UpdateServiceSim::handle(const HttpRequestIn& req) {
         out.headers.emplace_back("Content-Length", std::to_string(out.body.size()));
         out.send_only = s->second;
     }
+    if (auto d = faults_.delay.find(req.path); d != faults_.delay.end()) out.delay = d->second;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // support, and answers that can be told to go wrong.
 #include "loopback_server.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@ struct ServiceFaults {
     std::map<std::string, long> short_body;            // path -> bytes of every (range) body to send
     bool ignore_ranges = false;                        // answer 200 with the whole file
     std::string content_range_total;                   // replaces the total of Content-Range (e.g. "*")
+    std::map<std::string, std::chrono::milliseconds> delay;  // path -> pause before every answer
 };
 
 class UpdateServiceSim {

@@ -30,9 +30,15 @@ QC.Popup {
     function close_popup() {
         if (window && id_name !== "") window.popup_host.close_kind(id_name)
     }
-    // Gives the keyboard focus to the popup's key handler.
+    // Gives the keyboard focus to the popup's key handler itself, away from
+    // a control inside that had it.
     function take_focus() {
         keys.forceActiveFocus()
+        for (let i = 0; i < 8; ++i) {
+            const inner = keys.Window.activeFocusItem
+            if (!inner || inner === keys) break
+            inner.focus = false
+        }
     }
     signal key_accept()
     signal key_cancel()

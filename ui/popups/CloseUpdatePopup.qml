@@ -9,13 +9,13 @@ import Vurnal.Widgets
 AppPopup {
     id: popup
 
+    // The release build, installed as soon as it is downloaded.
     function install() {
+        const w = window
         AppUpdateState.use_debug_build = false
-        window.install_from_close_popup = true
+        w.install_from_close_popup = true
         close_popup()
-        if (window.update_request_counter < 2147483647)
-            window.update_request_counter = window.update_request_counter + 1
-        AppUpdateState.download_app_update()
+        w.request_app_download()
     }
     function close_without_install() {
         const w = window

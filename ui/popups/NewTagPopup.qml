@@ -14,21 +14,32 @@ AppPopup {
     property string card_number: NewTagState.new_tag_text
     property bool card_invalid: false
     property bool assign_to_worker: false
+    // The chosen worker: his display name and his id (0 and "" for none).
     property string chosen_worker: ""
+    property int chosen_worker_id: 0
     property bool worker_missing: false
     property bool awaiting_new_worker: false
     readonly property bool cancel_available: UiTexts.btn_cancel !== ""
     readonly property int worker_added_signal: WorkersState.added_worker_seq
+    readonly property alias worker_box: worker_box
 
+    scrollable: true
+
+    // A card number is ten characters 0-9 A-F, not all "0" (the rule of the
+    // program's card handler); anything else keeps the popup open.
+    function card_ok(text) {
+        return /^[0-9A-F]{10}$/.test(text) && !/^0+$/.test(text)
+    }
     function accept() {
-        card_invalid = TextTools.grapheme_count(card_number) !== 10
+        card_invalid = !card_ok(card_number.toUpperCase())
         if (card_invalid) return
         if (assign_to_worker && chosen_worker === "") {
             worker_missing = true
             return
         }
         worker_missing = false
-        TagsState.add_tag(card_number, assign_to_worker ? chosen_worker : "")
+        NewTagState.add_tag(card_number.toUpperCase(), assign_to_worker ? chosen_worker : "",
+                            assign_to_worker ? chosen_worker_id : 0)
         NewTagState.new_tag_done()
         close_popup()
     }
@@ -36,49 +47,74 @@ AppPopup {
         NewTagState.new_tag_done()
         close_popup()
     }
-    function choose(value) {
-        if (value === UiTexts.placeholder_choose_worker) {
+    // The entry the user picked, by its place in the list: the first asks for
+    // no worker, the second for a new one, the others name one worker each.
+    function choose(index) {
+        if (index <= 0) {
             chosen_worker = ""
+            chosen_worker_id = 0
             worker_missing = false
-        } else if (value === UiTexts.lbl_add_new_worker) {
+        } else if (index === 1) {
             show_chosen()
             awaiting_new_worker = true
-            WorkersState.add_worker_seq = WorkersState.add_worker_seq + 1
+            if (WorkersState.add_worker_seq < 2147483647)
+                WorkersState.add_worker_seq = WorkersState.add_worker_seq + 1
         } else {
-            chosen_worker = value
+            chosen_worker = worker_box.entry_text(index)
+            chosen_worker_id = TagsState.worker_choice_ids.get(index)
             worker_missing = false
         }
     }
-    // The choice shows the chosen worker, or the placeholder entry (the first).
+    // The list's entry of the chosen worker, by id; 0 (the placeholder) when none.
+    function chosen_index() {
+        if (chosen_worker === "") return 0
+        const ids = TagsState.worker_choice_ids
+        for (let i = 2; i < ids.count; ++i)
+            if (ids.get(i) === chosen_worker_id) return i
+        return -1
+    }
     function show_chosen() {
-        const list = worker_box.model
-        let index = 0
-        if (chosen_worker !== "")
-            for (let i = 2; i < list.length; ++i)
-                if (String(list[i]) === chosen_worker) { index = i; break }
-        worker_box.current_index = index
+        worker_box.current_index = Math.max(0, chosen_index())
         worker_box.refresh_value()
     }
-    // The program's list: "— wybierz pracownika —", "— dodaj nowego —", then the workers.
+    // The program's list: "— wybierz pracownika —", "— dodaj nowego —", then
+    // the workers. A chosen worker who left the list is no longer chosen.
     function read_choices() {
         const m = TagsState.worker_choices
         const out = []
         for (let i = 0; i < m.count; ++i) out.push(m.get(i))
         worker_box.model = out
+        if (chosen_index() < 0) {
+            chosen_worker = ""
+            chosen_worker_id = 0
+        }
         show_chosen()
+    }
+    // The worker just added: the last entry with his name (namesakes are
+    // listed by ascending id, and his is the newest).
+    function take_added_worker(name) {
+        const ids = TagsState.worker_choice_ids
+        let found = -1
+        for (let i = 2; i < worker_box.count; ++i)
+            if (worker_box.entry_text(i) === name) found = i
+        chosen_worker = name
+        chosen_worker_id = found >= 0 ? ids.get(found) : 0
     }
 
     onWorker_added_signalChanged: {
         if (!awaiting_new_worker) return
         awaiting_new_worker = false
-        chosen_worker = WorkersState.added_worker_name
+        take_added_worker(WorkersState.added_worker_name)
         assign_to_worker = true
         worker_missing = false
         show_chosen()
+        // Back from the add-worker dialog: Return and Escape are the popup's again.
+        take_focus()
     }
     onAssign_to_workerChanged: if (!assign_to_worker) worker_missing = false
     onKey_accept: accept()
-    onKey_cancel: cancel_available ? cancel() : accept()
+    // Escape only ever dismisses, also while no "Anuluj" is shown.
+    onKey_cancel: cancel()
 
     DialogHeader {
         objectName: "header"
@@ -108,7 +144,9 @@ AppPopup {
             Text {
                 text: UiTexts.lbl_tag
                 textFormat: Text.PlainText
-                Layout.preferredWidth: 110
+                font.pixelSize: 13
+                Layout.preferredWidth: Math.max(110, implicitWidth)
+                Layout.fillHeight: true
                 verticalAlignment: Text.AlignVCenter
                 color: ThemeMode.dark ? "#E8E8E8" : "#000000"
                 Accessible.role: Accessible.StaticText
@@ -117,6 +155,7 @@ AppPopup {
             TextFieldBox {
                 objectName: "card_field"
                 text: popup.card_number
+                read_only: true
                 placeholder_text: UiTexts.placeholder_tag
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
@@ -127,8 +166,8 @@ AppPopup {
     CheckBox {
         objectName: "assign_box"
         text: UiTexts.lbl_assign_to_worker
-        checked: popup.assign_to_worker
         Layout.fillWidth: true
+        Binding on checked { value: popup.assign_to_worker }
         onToggled: popup.assign_to_worker = checked
     }
     Rectangle {
@@ -146,7 +185,9 @@ AppPopup {
             Text {
                 text: UiTexts.lbl_worker
                 textFormat: Text.PlainText
-                Layout.preferredWidth: 110
+                font.pixelSize: 13
+                Layout.preferredWidth: Math.max(110, implicitWidth)
+                Layout.fillHeight: true
                 verticalAlignment: Text.AlignVCenter
                 color: ThemeMode.dark ? "#E8E8E8" : "#000000"
                 Accessible.role: Accessible.StaticText
@@ -155,9 +196,10 @@ AppPopup {
             ChoiceBox {
                 id: worker_box
                 objectName: "worker_box"
+                enabled: popup.assign_to_worker
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
-                onSelected: (value) => popup.choose(value)
+                onSelected: popup.choose(current_index)
                 Component.onCompleted: popup.read_choices()
                 Connections {
                     target: TagsState.worker_choices
@@ -167,23 +209,13 @@ AppPopup {
         }
     }
     Gap { size: 10 }
-    RowLayout {
-        spacing: 10
-        Layout.fillWidth: true
-        Layout.preferredHeight: 30
-        Layout.maximumHeight: 30
-        PopupButton {
-            objectName: "add_button"
-            text: UiTexts.btn_add_tag
-            Layout.preferredWidth: (popup.width - 38) / 2
-            onClicked: popup.accept()
-        }
-        PopupButton {
-            objectName: "cancel_button"
-            visible: popup.cancel_available
-            text: UiTexts.btn_cancel
-            Layout.preferredWidth: (popup.width - 38) / 2
-            onClicked: popup.cancel()
-        }
+    ButtonPairRow {
+        left_name: "add_button"
+        right_name: "cancel_button"
+        left_text: UiTexts.btn_add_tag
+        right_text: UiTexts.btn_cancel
+        right_visible: popup.cancel_available
+        onLeft_clicked: popup.accept()
+        onRight_clicked: popup.cancel()
     }
 }

@@ -10,8 +10,11 @@ AppPopup {
     id: popup
     property bool erase: false
     readonly property string code: window ? (erase ? window.clear_recorder_data_code : window.wifi_result_code) : ""
-    readonly property string label: erase ? (window ? window.erase_device_label : "")
-                                          : DeviceState.wifi_result_device_name
+    // The recorder named when the outcome arrived; a request made while the
+    // popup is open does not rename it.
+    property string label: ""
+    Component.onCompleted: label = erase ? (window ? window.erase_device_label : "")
+                                         : DeviceState.wifi_result_device_name
     readonly property bool result_ok: erase ? code === "OK_ERASE_FLASH"
                                             : (code === "OK_WIFI_DATA_SAVED" || code === "OK_WIFI_RESET")
     readonly property string result_message: erase

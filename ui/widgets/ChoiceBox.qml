@@ -9,8 +9,10 @@ Item {
     // List of texts (a JS array or a string list).
     property var model: []
     property int current_index: 0
-    // Text shown in the closed box; follows the current index.
+    // Text shown in the closed box; follows the current index unless
+    // value_follows_index is false (the host then binds current_value).
     property string current_value: ""
+    property bool value_follows_index: true
     readonly property bool expanded: list_popup.visible
     readonly property bool has_focus: activeFocus
     readonly property int count: model ? model.length : 0
@@ -33,6 +35,7 @@ Item {
         return (i >= 0 && i < count) ? String(model[i]) : ""
     }
     function refresh_value() {
+        if (!value_follows_index) return
         const value = entry_text(current_index)
         if (current_value !== value) current_value = value
     }
@@ -229,8 +232,11 @@ Item {
                 text: root.entry_text(index)
                 current: index === root.current_index
                 onChosen: {
-                    root.pick(index)
-                    root.close_list_to_box()
+                    // The pick may close the list (a host that disables the
+                    // box meanwhile), which ends this row: keep the box at hand.
+                    const box = root
+                    box.pick(index)
+                    box.close_list_to_box()
                 }
             }
         }

@@ -1,25 +1,29 @@
 import QtQuick
-import QtQuick.Layouts
 // The module import brings in the C++ calendar helper (DateMath).
 import Vurnal.Widgets
 
-// Month grid with year and month choices; edits its own copy of the date until accepted.
-FocusScope {
+// The body of a date picker: the picked date, the year and month choices and
+// the shown month's days. It edits its own copy of the host's date until the
+// host takes `picked_*`; whenever the host's date changes, the copy and the
+// shown month move to it and an unconfirmed pick is dropped.
+Column {
     id: picker
 
-    // The host's date; the working copy starts from it.
+    // The host's date.
     property int day: 1
     property int month: 1
     property int year: 2000
     // 1: year.month.day, 2: month.day.year, otherwise day.month.year
     property int date_format: 0
 
-    property string title_text: "Wybierz datę"
-    property string choose_text: "Wybierz"
-    property string cancel_text: "Anuluj"
     property var month_names: ["Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
                                "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"]
     property var day_short_names: ["Pn", "Wt", "Śr", "Cz", "Pt", "So", "Nd"]
+    // Geometry: the height of a day cell and the gaps of the calendar.
+    property real cell_height: 34
+    property real cell_spacing: 2
+    property real calendar_spacing: 4
+    property real choice_row_height: 32
 
     property int shown_month: month
     property int shown_year: year
@@ -30,19 +34,14 @@ FocusScope {
     readonly property int first_weekday: DateMath.first_weekday(shown_month, shown_year)
     readonly property int year_index: shown_year - 2000
     readonly property int month_index: shown_month - 1
-    readonly property bool has_cancel: cancel_text !== ""
     readonly property string preview_text: DateMath.format_date(picked_day, picked_month, picked_year, date_format)
+    readonly property real cell_width: Math.max(0, (width - 6 * cell_spacing) / 7)
 
+    readonly property alias preview: preview_text_item
     readonly property alias year_choice: year_box
     readonly property alias month_choice: month_box
+    readonly property alias weekday_labels: weekday_repeater
     readonly property alias day_cells: cells
-    readonly property alias scroll_panel: panel
-
-    signal date_chosen(int day, int month, int year)
-    signal dismissed()
-
-    function accept() { date_chosen(picked_day, picked_month, picked_year) }
-    function cancel() { dismissed() }
 
     function pick_day(d) {
         if (d < 1) return
@@ -62,157 +61,124 @@ FocusScope {
         picked_year = shown_year
         picked_day = Math.min(picked_day, days_in_month)
     }
+    // The host's date changed: show its month with that day picked.
+    function follow_host() {
+        shown_year = year
+        shown_month = month
+        picked_day = day
+        picked_month = month
+        picked_year = year
+    }
     function cell_at(row, column) {
         return cells.itemAt(row * 7 + column)
     }
 
-    width: 420
-    implicitWidth: 420
-    implicitHeight: column.implicitHeight + 28
+    onDayChanged: follow_host()
+    onMonthChanged: follow_host()
+    onYearChanged: follow_host()
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape) {
-            event.accepted = true
-            if (picker.has_cancel) picker.cancel()
-            else picker.accept()
-        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            picker.accept()
-        } else {
-            event.accepted = false
+    width: 392
+    spacing: 10
+
+    Text {
+        id: preview_text_item
+        width: picker.width
+        text: picker.preview_text
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignTop
+        font.pixelSize: 17
+        font.weight: 700
+        color: WidgetTheme.dark ? "#E8E8E8" : "#000000"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Item {
+        width: picker.width
+        height: 10
+    }
+
+    Item {
+        id: choice_row
+        width: picker.width
+        height: Math.max(picker.choice_row_height, year_box.implicitHeight, month_box.implicitHeight)
+
+        ChoiceBox {
+            id: year_box
+            x: 0
+            width: (choice_row.width - 10) / 2
+            height: choice_row.height
+            min_width: 0
+            model: DateMath.year_choices()
+            current_index: picker.year_index
+            onSelected: {
+                picker.choose_year(current_index)
+                current_index = Qt.binding(() => picker.year_index)
+            }
+        }
+        ChoiceBox {
+            id: month_box
+            x: year_box.width + 10
+            width: (choice_row.width - 10) / 2
+            height: choice_row.height
+            min_width: 0
+            model: picker.month_names
+            current_index: picker.month_index
+            onSelected: {
+                picker.choose_month(current_index)
+                current_index = Qt.binding(() => picker.month_index)
+            }
         }
     }
 
-    ScrollPanel {
-        id: panel
-        anchors.fill: parent
-        fit_content_width: true
-        viewport_height: column.implicitHeight + 28
+    Column {
+        id: calendar
+        width: picker.width
+        spacing: picker.calendar_spacing
 
-        ColumnLayout {
-            id: column
-            x: 14
-            y: 14
-            width: panel.visible_width - 28
-            spacing: 0
-
-            DialogHeader {
-                Layout.fillWidth: true
-                title: picker.title_text
-            }
-
-            Text {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                text: picker.preview_text
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 17
-                font.weight: 700
-                color: WidgetTheme.dark ? "#E8E8E8" : "#000000"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 10
-                Layout.minimumHeight: 32
-                spacing: 10
-
-                ChoiceBox {
-                    id: year_box
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    min_width: 0
-                    model: DateMath.year_choices()
-                    current_index: picker.year_index
-                    Accessible.name: current_value
-                    onSelected: {
-                        picker.choose_year(current_index)
-                        current_index = Qt.binding(() => picker.year_index)
-                    }
-                }
-                ChoiceBox {
-                    id: month_box
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    min_width: 0
-                    model: picker.month_names
-                    current_index: picker.month_index
-                    onSelected: {
-                        picker.choose_month(current_index)
-                        current_index = Qt.binding(() => picker.month_index)
-                    }
+        Row {
+            id: weekday_row
+            width: picker.width
+            Repeater {
+                id: weekday_repeater
+                model: picker.day_short_names
+                Text {
+                    required property string modelData
+                    width: weekday_row.width / Math.max(1, weekday_repeater.count)
+                    text: modelData
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignTop
+                    font.pixelSize: 11
+                    color: WidgetTheme.dark ? "#9E9E9E" : "#000000"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
+        }
 
-            Row {
-                id: weekday_row
-                Layout.fillWidth: true
-                Layout.topMargin: 10
-                Repeater {
-                    model: picker.day_short_names
-                    Text {
-                        required property string modelData
-                        width: weekday_row.width / 7
-                        height: 24
-                        text: modelData
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 11
-                        color: WidgetTheme.dark ? "#9E9E9E" : "#000000"
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                }
-            }
+        Item {
+            id: grid
+            width: picker.width
+            height: 6 * picker.cell_height + 5 * picker.cell_spacing
+            Accessible.role: Accessible.NoRole
 
-            Item {
-                id: grid
-                Layout.fillWidth: true
-                implicitHeight: 6 * 34
-                Accessible.role: Accessible.NoRole
-
-                Repeater {
-                    id: cells
-                    model: 42
-                    DayCell {
-                        required property int index
-                        cell_index: index
-                        x: (index % 7) * grid.width / 7
-                        y: Math.floor(index / 7) * 34
-                        width: grid.width / 7
-                        day_number: DateMath.cell_day(index, picker.first_weekday, picker.days_in_month)
-                        is_picked: day_number >= 1 && day_number === picker.picked_day
-                                   && picker.shown_month === picker.picked_month
-                                   && picker.shown_year === picker.picked_year
-                        onPicked: (d) => picker.pick_day(d)
-                    }
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 10
-                Layout.preferredHeight: 30
-                spacing: 10
-
-                ActionButton {
-                    id: choose_button
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.preferredHeight: 30
-                    text: picker.choose_text
-                    onClicked: picker.accept()
-                }
-                ActionButton {
-                    id: cancel_button
-                    visible: picker.has_cancel
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.preferredHeight: 30
-                    text: picker.cancel_text
-                    onClicked: picker.cancel()
+            Repeater {
+                id: cells
+                model: 42
+                DayCell {
+                    required property int index
+                    cell_index: index
+                    x: (index % 7) * (picker.cell_width + picker.cell_spacing)
+                    y: Math.floor(index / 7) * (picker.cell_height + picker.cell_spacing)
+                    width: picker.cell_width
+                    height: picker.cell_height
+                    day_number: DateMath.cell_day(index, picker.first_weekday, picker.days_in_month)
+                    is_picked: day_number >= 1 && day_number === picker.picked_day
+                               && picker.shown_month === picker.picked_month
+                               && picker.shown_year === picker.picked_year
+                    onPicked: (d) => picker.pick_day(d)
                 }
             }
         }

@@ -19,7 +19,7 @@ Item {
         x: 0
         y: 0
         width: cell.width
-        height: 34
+        height: cell.height
         radius: 4
         color: cell.is_picked ? (WidgetTheme.dark ? "#4FC3F7" : "#1565C0")
              : cell.hovered ? (WidgetTheme.dark ? "#292828" : "#7C7B71")
@@ -31,9 +31,10 @@ Item {
         x: 0
         width: Math.max(0, cell.width - 6)
         height: implicitHeight
-        y: (34 - height) * 0.5
+        y: (cell.height - height) * 0.5
         text: cell.day_number > 0 ? String(cell.day_number) : ""
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
         font.pixelSize: 13
         color: cell.is_picked ? (WidgetTheme.dark ? "#000000" : "#FFFFFF")
                               : (WidgetTheme.dark ? "#E8E8E8" : "#000000")

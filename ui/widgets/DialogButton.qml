@@ -11,6 +11,9 @@ Item {
     // Scheme of the border and the label, and of the plain button's face.
     property bool dark: WidgetTheme.dark
     property bool dark_background: dark
+    // Label colour; a destructive button's label is orange unless its dialog sets another.
+    property color label_color: danger ? WidgetTheme.rgba(255, 87, 34, 255)
+                                       : (dark ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000")
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
     readonly property alias label_item: label
@@ -62,8 +65,7 @@ Item {
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: root.danger ? WidgetTheme.rgba(255, 87, 34, 255)
-                               : (root.dark ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000")
+            color: root.label_color
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

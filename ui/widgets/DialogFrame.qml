@@ -26,6 +26,9 @@ QC.Popup {
     property string confirm_text: ""
     property string cancel_text: ""
     property bool confirm_danger: false
+    // False: the button row follows the body at the column's spacing alone,
+    // without the 10 px gap above it.
+    property bool button_spacer: true
     property bool delete_key_confirms: false
     readonly property bool has_cancel: cancel_text !== ""
     // Scheme of the panel, the button borders and labels, and of the plain
@@ -136,7 +139,7 @@ QC.Popup {
                             width: form.width
                             spacing: 10
                         }
-                        Item { width: form.width; height: 10 }
+                        Item { width: form.width; height: 10; visible: dialog.button_spacer }
                         Item {
                             id: button_row
                             width: form.width

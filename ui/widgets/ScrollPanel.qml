@@ -16,12 +16,14 @@ Item {
     property real viewport_width: 0
     property real viewport_height: 0
     property bool fit_content_width: false
+    // With fit_content_width, the content is never narrower than this.
+    property real min_content_width: 0
 
     // 0 as needed, 2 always shown, anything else never shown.
     property int h_policy: 0
     property int v_policy: 0
 
-    readonly property real content_width: fit_content_width ? visible_width : viewport_width
+    readonly property real content_width: fit_content_width ? Math.max(visible_width, min_content_width) : viewport_width
     readonly property real visible_width: width - (v_bar_visible ? bar_thickness : 0)
     readonly property real visible_height: height - (h_bar_visible ? bar_thickness : 0)
     readonly property real max_scroll_x: content_width - visible_width
@@ -113,7 +115,7 @@ Item {
     // ---- bar visibility ----
 
     function bars_for(v_shown, h_shown) {
-        const cw = fit_content_width ? width - (v_shown ? bar_thickness : 0) : viewport_width
+        const cw = fit_content_width ? Math.max(width - (v_shown ? bar_thickness : 0), min_content_width) : viewport_width
         const v = v_policy === 2 || (v_policy === 0 && viewport_height - (height - (h_shown ? bar_thickness : 0)) > 0)
         const h = h_policy === 2 || (h_policy === 0 && cw - (width - (v_shown ? bar_thickness : 0)) > 0)
         return [v, h]
@@ -136,7 +138,7 @@ Item {
         // Read the sizes directly: dependent bindings may not have caught up yet.
         const visible_w = width - (v ? bar_thickness : 0)
         const visible_h = height - (h ? bar_thickness : 0)
-        const content_w = fit_content_width ? visible_w : viewport_width
+        const content_w = fit_content_width ? Math.max(visible_w, min_content_width) : viewport_width
         viewport_x = clamp_offset(viewport_x, content_w - visible_w)
         viewport_y = clamp_offset(viewport_y, viewport_height - visible_h)
     }
@@ -148,6 +150,7 @@ Item {
     onH_policyChanged: update_bars()
     onV_policyChanged: update_bars()
     onFit_content_widthChanged: update_bars()
+    onMin_content_widthChanged: update_bars()
     Component.onCompleted: update_bars()
 
     // ---- view ----

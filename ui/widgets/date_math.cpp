@@ -42,34 +42,57 @@ int cell_day(int cell_index, int first, int days) {
   return (d >= 1 && d <= days) ? d : 0;
 }
 
-QString format_date(int day, int month, int year, int date_format) {
+QString format_date(int day, int month, int year, int date_format, const QString& separator) {
   const auto two = [](int v) { return v < 10 && v >= 0 ? QStringLiteral("0%1").arg(v) : QString::number(v); };
   const QString d = two(day);
   const QString m = two(month);
   const QString y = QString::number(year);
   switch (date_format) {
     case 1:
-      return y + '.' + m + '.' + d;
+      return y + separator + m + separator + d;
     case 2:
-      return m + '.' + d + '.' + y;
+      return m + separator + d + separator + y;
     default:
-      return d + '.' + m + '.' + y;
+      return d + separator + m + separator + y;
   }
 }
 
-QStringList year_choices() {
-  QStringList years;
-  years.reserve(100);
-  for (int y = 2000; y <= 2099; ++y) years.append(QString::number(y));
-  return years;
+namespace {
+QStringList numbers(int from, int to) {
+  QStringList out;
+  out.reserve(to - from + 1);
+  for (int v = from; v <= to; ++v) out.append(QString::number(v));
+  return out;
 }
+
+// One zero before any value below 10, negative ones too ("0-5").
+QString padded(int v) { return v < 10 ? QStringLiteral("0") + QString::number(v) : QString::number(v); }
+}  // namespace
+
+QStringList year_choices() { return numbers(2000, 2099); }
+
+QString event_datetime_string(int year_offset, int month_index, int day, int hour, int minute) {
+  const long long year = static_cast<long long>(year_offset) + 2020;
+  const long long month = static_cast<long long>(month_index) + 1;
+  const QString month_text = month < 10 ? QStringLiteral("0") + QString::number(month) : QString::number(month);
+  return QString::number(year) + QStringLiteral("-") + month_text + QStringLiteral("-") + padded(day) + QStringLiteral("T") + padded(hour) + QStringLiteral(":") + padded(minute) +
+         QStringLiteral(":00Z");
+}
+
+QStringList event_day_choices() { return numbers(1, 31); }
+QStringList event_year_choices() { return numbers(2020, 2035); }
 
 int DateMath::days_in_month(int month, int year) const { return widgets::days_in_month(month, year); }
 int DateMath::first_weekday(int month, int year) const { return widgets::first_weekday(month, year); }
 int DateMath::cell_day(int cell_index, int first, int days) const { return widgets::cell_day(cell_index, first, days); }
-QString DateMath::format_date(int day, int month, int year, int date_format) const {
-  return widgets::format_date(day, month, year, date_format);
+QString DateMath::format_date(int day, int month, int year, int date_format, const QString& separator) const {
+  return widgets::format_date(day, month, year, date_format, separator);
 }
 QStringList DateMath::year_choices() const { return widgets::year_choices(); }
+QString DateMath::event_datetime_string(int year_offset, int month_index, int day, int hour, int minute) const {
+  return widgets::event_datetime_string(year_offset, month_index, day, hour, minute);
+}
+QStringList DateMath::event_day_choices() const { return widgets::event_day_choices(); }
+QStringList DateMath::event_year_choices() const { return widgets::event_year_choices(); }
 
 }  // namespace vurnal::widgets

@@ -60,7 +60,8 @@ class DeviceState : public GlobalBase {
     VURNAL_PROPERTY(bool, panel_flag_5, false)
     VURNAL_PROPERTY(bool, panel_flag_6, false)
     VURNAL_PROPERTY(QString, panel_text, {})
-    // Set by the configuration popup while it shows `panel_device_mac`.
+    // Set while the configuration popup shows `panel_device_mac`; the devices
+    // page sets it when it opens the popup and clears it when it closes it.
     VURNAL_PROPERTY(bool, config_open, false)
 
     // Alias changes.
@@ -69,7 +70,6 @@ class DeviceState : public GlobalBase {
     VURNAL_PROPERTY(int, alias_result_seq, 0)
     VURNAL_PROPERTY(QString, alias_result_device, {})
     VURNAL_PROPERTY(QString, alias_result_alias, {})
-    VURNAL_PROPERTY(QString, confirmed_alias, {})
     VURNAL_PROPERTY(bool, alias_edit_flag, false)
 
     // Event fetch, recorder identity and the device popups.
@@ -89,6 +89,37 @@ class DeviceState : public GlobalBase {
     VURNAL_PROPERTY(QString, wifi_result_device_name, {})
     // The countdown line of the status bar is shown while this is set.
     VURNAL_PROPERTY(bool, show_scan_countdown, false)
+
+    // Devices page. Nothing in the program raises the two service switches;
+    // the cards show their service menu and its events-CSV entry while they
+    // are set. Each change of a request counter makes the page open that
+    // popup afresh (delete confirmation, forced firmware update, recorder
+    // configuration); a card raises it by one after writing the popup's data.
+    VURNAL_PROPERTY(bool, service_actions_visible, false)
+    VURNAL_PROPERTY(bool, events_csv_enabled, false)
+    VURNAL_PROPERTY(int, delete_device_request, 0)
+    VURNAL_PROPERTY(int, force_update_request, 0)
+    VURNAL_PROPERTY(int, config_popup_request, 0)
+    // The recorder configuration as its card asks for it: tab shown, the
+    // recorder's identity line and alias, the alias field's text, its model
+    // family and whether its firmware is too old for the full configuration.
+    VURNAL_PROPERTY(int, config_tab, 0)
+    VURNAL_PROPERTY(QString, config_device_identity, {})
+    VURNAL_PROPERTY(QString, config_device_alias, {})
+    VURNAL_PROPERTY(QString, config_alias_input, {})
+    VURNAL_PROPERTY(bool, config_model_m563_or_m572, false)
+    VURNAL_PROPERTY(bool, config_model_m563, false)
+    VURNAL_PROPERTY(bool, wifi_tab_blocked, false)
+    // The configuration popup's tab gates and session. `config_popup_request`
+    // is its session number: an alias result is shown only in the session
+    // that sent the alias, and the Wi-Fi form is emptied once per session
+    // (`wifi_form_generation` holds the session it was last emptied for).
+    // `wifi_tab_blocked` keeps the popup on its alias tab (firmware below
+    // 12); the Wi-Fi tab needs `wifi_config_available`, which every read
+    // request sets to whether the recorder passed the basic check, and the
+    // display tab a recorder that reported a display (`panel_flag_4`).
+    VURNAL_PROPERTY(bool, wifi_config_available, false)
+    VURNAL_PROPERTY(int, wifi_form_generation, -1)
 
     // Wi-Fi form.
     VURNAL_MODEL(TextListModel, wifi_networks)
@@ -146,6 +177,8 @@ Q_SIGNALS:
     void wifi_form_open();
     void save_wifi_network(const QString& mac, const QString& text);
     void delete_device(const QString& mac);
+    // The events-CSV entry of the service menu; no handler is connected.
+    void download_events_csv(const QString& mac);
     void erase_event_memory(const QString& mac);
     void import_firmware(const QString& mac);
     void device_command_a(const QString& mac);

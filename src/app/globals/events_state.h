@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "calendar_date.h"
+#include "event_rows_model.h"
 #include "global_base.h"
 #include "list_models.h"
 #include "property_macros.h"
@@ -49,8 +50,13 @@ class EventsState : public GlobalBase {
     VURNAL_PROPERTY(int, selected_worker_count, 1)
     VURNAL_PROPERTY(QString, selection_text, {})
 
-    // Event table.
-    VURNAL_RECORDS(event_rows, event_row_fields())
+    // Event table: rows built only as far as a view asks for them.
+    Q_PROPERTY(vurnal::globals::EventRowsModel* event_rows READ event_rows CONSTANT)
+public:
+    EventRowsModel* event_rows() const { return m_event_rows; }
+
+private:
+    EventRowsModel* m_event_rows = new EventRowsModel(event_row_fields(), this);
     VURNAL_PROPERTY(int, selected_event_row, 0)
     // Ids of events waiting to be selected once the table lists them; the
     // second is written by the reply that matches a report row.

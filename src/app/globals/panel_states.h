@@ -79,6 +79,11 @@ class AppUpdateState : public GlobalBase {
     // true while a check runs.
     VURNAL_PROPERTY(QString, server_status_text, {})
     VURNAL_PROPERTY(bool, server_flag, false)
+    // No update service is set (server_status_text then says so).
+    VURNAL_PROPERTY(bool, update_service_missing, false)
+    // Version choice: while set, the settings page's update button asks for
+    // the build (release or development) before downloading; start-up
+    // clears it and nothing sets it.
     VURNAL_PROPERTY(bool, update_flag_a, false)
     VURNAL_PROPERTY(bool, update_flag_b, false)
     VURNAL_PROPERTY(bool, download_running, false)
@@ -120,6 +125,10 @@ public:
 Q_SIGNALS:
     // Raised by the new-card popup when it is finished.
     void new_tag_done();
+    // The new-card popup registers `tag` for the worker the user chose: his
+    // display name and his id from `TagsState.worker_choice_ids` (0 with an
+    // empty name for a card without a worker).
+    void add_tag(const QString& tag, const QString& worker, int worker_id);
 };
 
 }  // namespace vurnal::globals

@@ -22,6 +22,11 @@ class TagsState : public GlobalBase {
     VURNAL_PROPERTY(int, selected_tag_row, -1)
     VURNAL_MODEL(TextListModel, tag_names)
     VURNAL_MODEL(TextListModel, worker_choices)
+    // The worker id of each entry of `worker_choices`; 0 for the two leading
+    // entries, so that equal names still name one worker each.
+    VURNAL_MODEL(IntListModel, worker_choice_ids)
+    // The card the assign dialog shows and assigns.
+    VURNAL_PROPERTY(QString, tag_to_assign, {})
     VURNAL_PROPERTY(int, delete_tag_seq, 0)
     VURNAL_PROPERTY(int, delete_blocked_seq, 0)
     VURNAL_PROPERTY(QString, delete_blocked_text, {})
@@ -44,7 +49,8 @@ Q_SIGNALS:
     // Callbacks raised by the tags page; the program handles them.
     void add_tag(const QString& tag, const QString& worker);
     // `flag` is passed on as the caller gives it; the database does not read it.
-    void assign_tag(const QString& tag, const QString& worker, bool flag);
+    // `worker_id` names the chosen worker when it is known (0: by name).
+    void assign_tag(const QString& tag, const QString& worker, bool flag, int worker_id = 0);
     void confirm_reassign(const QString& tag, const QString& worker);
     void delete_tag(const QString& tag);
     void filter_tags(const QString& filter);

@@ -20,7 +20,15 @@ void AppUpdateHandlers::check_update() { send(update::CheckAppUpdate{}); }
 void AppUpdateHandlers::download_update() {
     globals::SharedGlobals* g = window_ ? window_->globals() : nullptr;
     const bool development = g && g->app_update_state()->use_debug_build();
-    send(update::DownloadAppUpdate{development});
+    if (update_ && !update_->send(update::DownloadAppUpdate{development})) return;
+    // No update thread takes the request: it fails at once, so the progress
+    // popup the window opened for it gives way to the failure.
+    if (!g) return;
+    globals::AppUpdateState* u = g->app_update_state();
+    u->set_download_running(false);
+    u->set_failure_text({});
+    u->set_failure_text(QStringLiteral("Pobieranie nie powiodlo sie: ") + QLatin1String(kChannelClosedText));
+    if (window_) window_->set("install_from_close_popup", false);
 }
 
 void AppUpdateHandlers::install_update() { send(update::InstallAppUpdate{}); }

@@ -25,6 +25,7 @@ public:
 
     void check_update();
     // The development build when the user chose it, else the release build.
+    // Without an update thread the download fails at once.
     void download_update();
     void install_update();
     // Raises the cancel flag first: it stops a running download even while

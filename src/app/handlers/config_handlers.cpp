@@ -201,6 +201,8 @@ void ConfigHandlers::send_configuration_change(const std::string& mac,
     const bool ready = device_command_ready(rows, mac);
     d->set_panel_available(ready);
     if (!change) {
+        // The Wi-Fi tab of the popup follows the basic check of each read.
+        d->set_wifi_config_available(ready);
         d->set_panel_flag_1(false);
         d->set_panel_flag_2(false);
         d->set_panel_flag_3(false);

@@ -12,7 +12,9 @@
 //   has a display       panel_flag_4        event selection panel_flag_5
 //   idle brightness     panel_flag_6        model name      panel_text
 // and the window's gates a (brightness), b (event selection), c (idle
-// brightness) follow panel_flag_2, panel_flag_5 and panel_flag_6.
+// brightness) follow panel_flag_2, panel_flag_5 and panel_flag_6. Each read
+// request also sets `wifi_config_available` (the popup's Wi-Fi tab) to
+// whether the recorder is ready for commands.
 #include "device/config_panel.h"
 #include "device_handlers.h"
 #include "wifi/wifi_types.h"

@@ -1,4 +1,5 @@
 #include "db_sink.h"
+#include "db_sink_cards.h"
 
 #include "common/log.h"
 #include "common/process_values.h"
@@ -43,14 +44,6 @@ QList<QVariantList> worker_rows_of(const std::vector<db::Worker>& workers, int32
     return rows;
 }
 
-// Rows in the field order of TagsState::tag_row_fields().
-QList<QVariantList> tag_rows_of(const std::vector<db::TagRowData>& built) {
-    QList<QVariantList> rows;
-    rows.reserve(static_cast<qsizetype>(built.size()));
-    for (const auto& r : built) rows.append({q(r.token), q(r.worker_name), r.in_use});
-    return rows;
-}
-
 }  // namespace
 
 void filter_worker_rows(globals::WorkersState& state, const QString& filter) {
@@ -87,12 +80,13 @@ void GlobalsDbSink::refresh_lists(std::shared_ptr<const db::UiLists> lists) {
     const int32_t name_order = settings->name_order();
 
     workers->all_worker_rows()->replace(worker_rows_of(lists->workers, name_order));
-    tags->all_tag_rows()->replace(tag_rows_of(db::build_tag_rows(lists->tags, name_order, *lists->events)));
+    tags->all_tag_rows()->replace(card_rows(*lists, name_order));
 
     const QStringList names = q_list(lists->names);
     tags->tag_names()->replace(names);
     // The worker choices of the card dialogs: "no worker" and "add a new one" first.
     const auto* texts = globals_->ui_texts();
+    tags->worker_choice_ids()->replace(worker_choice_ids(*lists, name_order));
     tags->worker_choices()->replace(QStringList{texts->property("placeholder_choose_worker").toString(),
                                                 texts->property("lbl_add_new_worker").toString()} +
                                     names);

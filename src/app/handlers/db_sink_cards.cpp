@@ -1,10 +1,20 @@
 #include "db_sink.h"
+#include "db_sink_cards.h"
 
+#include "db/rows.h"
+#include "db/sink.h"
+#include "db/text.h"
 #include "device_rows.h"
 #include "events_state.h"
 #include "reports_state.h"
 #include "shared_globals.h"
 #include "tags_workers_state.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
 
 namespace vurnal::handlers {
 namespace {
@@ -23,6 +33,53 @@ std::vector<std::string> column(const globals::RecordListModel& model, const cha
 }
 
 }  // namespace
+
+QList<QVariantList> card_rows(const db::UiLists& lists, int32_t name_order) {
+    std::unordered_map<int64_t, std::string> names;
+    names.reserve(lists.workers.size());
+    for (const auto& w : lists.workers) names.emplace(w.id, db::format_display_name(w.firstName, w.lastName, name_order));
+    const auto built = db::build_tag_rows(lists.tags, name_order, *lists.events);
+    QList<QVariantList> rows;
+    rows.reserve(static_cast<qsizetype>(built.size()));
+    for (size_t i = 0; i < built.size() && i < lists.tags.size(); ++i) {
+        const auto& tag = lists.tags[i];
+        QString worker;
+        if (tag.worker_id) {
+            const auto it = names.find(*tag.worker_id);
+            worker = q(it != names.end() ? it->second : built[i].worker_name);
+        }
+        rows.append({q(built[i].token), worker, built[i].in_use});
+    }
+    return rows;
+}
+
+QList<int> worker_choice_ids(const db::UiLists& lists, int32_t name_order) {
+    // Ids by display name, smallest first; each name of the list takes the next
+    // one. The names may still be in the other order while a new name order is
+    // on its way to the database.
+    using Ids = std::map<std::string, std::deque<int64_t>>;
+    Ids ids[2];
+    for (const auto& w : lists.workers) {
+        ids[0][db::format_display_name(w.firstName, w.lastName, name_order)].push_back(w.id);
+        ids[1][db::format_display_name(w.firstName, w.lastName, name_order == 0 ? 1 : 0)].push_back(w.id);
+    }
+    for (auto& by_name : ids)
+        for (auto& [name, list] : by_name) std::sort(list.begin(), list.end());
+    QList<int> out{0, 0};
+    out.reserve(static_cast<qsizetype>(lists.names.size()) + 2);
+    for (const auto& name : lists.names) {
+        int id = 0;
+        for (auto& by_name : ids) {
+            auto it = by_name.find(name);
+            if (it == by_name.end() || it->second.empty()) continue;
+            id = static_cast<int>(it->second.front());
+            it->second.pop_front();
+            break;
+        }
+        out.append(id);
+    }
+    return out;
+}
 
 // Replies to card commands. Each question writes its data first and then
 // raises its counter, so the dialog that watches the counter reads the data

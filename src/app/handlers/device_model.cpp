@@ -377,9 +377,11 @@ void DeviceModel::merge_pending_into_rows() {
     update_device_flags();
 }
 
-void DeviceModel::offer_card(const std::string& card, const std::string& device_label) {
+void DeviceModel::offer_card(const std::string& read_card, const std::string& device_label) {
     auto* g = globals();
     if (!g || !window_) return;
+    // Cards are stored in upper case; a reader may type them in lower case.
+    const std::string card = QString::fromStdString(read_card).toUpper().toStdString();
     auto tag_rows_of = [](const globals::RecordListModel& m) {
         std::vector<app::TagRow> out;
         const int token = m.fields().indexOf("token"), worker = m.fields().indexOf("worker");

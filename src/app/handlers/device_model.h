@@ -90,7 +90,8 @@ public:
     std::string device_label(const std::string& key) const;
 
     // A card read at a recorder or the desk reader: a known card is shown in
-    // the card and worker lists, an unknown one opens the new-card popup.
+    // the card and worker lists, an unknown one opens the new-card popup. The
+    // card is compared and offered in upper case.
     void offer_card(const std::string& card, const std::string& device_label);
 
 private:

@@ -137,6 +137,9 @@ void connect_events_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
     QObject::connect(ev, &EventsState::show_event_details, ev, [gp] { prepare_edit_form(*gp); });
     QObject::connect(ev, &EventsState::generate_event_table, ev,
                      [db] { send_db_command(db, db::GenerateEventTable{}); });
+    // The recorder model code filters the table: whoever sets it (the scheme
+    // choice, the recorder-model check of a worker choice), the table follows.
+    QObject::connect(ev, &EventsState::device_type_codeChanged, ev, [ev] { Q_EMIT ev->generate_event_table(); });
     QObject::connect(ev, &EventsState::sync_event_selection, ev, [db, reports] {
         const QVariantMap row = reports->report_rows()->get(reports->selected_report_row());
         if (row.isEmpty()) return;
@@ -158,11 +161,8 @@ void connect_events_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
         fit_range_to_calendar(*ev);
         Q_EMIT ev->generate_event_table();
     });
-    QObject::connect(ev, &EventsState::sort_events, ev, [ev](int column, bool ascending) {
-        int selected = ev->selected_event_row();
-        sort_record_rows(*ev->event_rows(), event_sort_field(column), ascending, selected);
-        ev->set_selected_event_row(selected);
-    });
+    QObject::connect(ev, &EventsState::sort_events, ev,
+                     [ev](int column, bool ascending) { sort_event_table(*ev, column, ascending); });
     QObject::connect(ev, &EventsState::events_width_changed, ev, [ev](double width) {
         const auto w = events_column_widths(static_cast<float>(width));
         ev->set_datetime_column_width(w.wide);

@@ -5,6 +5,7 @@
 #include "db/sink.h"
 #include "db/text.h"
 #include "device_rows.h"
+#include "event_table.h"
 #include "events_state.h"
 #include "list_models.h"
 #include "report/export_names.h"
@@ -14,8 +15,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <iterator>
 #include <ctime>
 #include <numeric>
 
@@ -43,8 +42,6 @@ std::optional<T> parse_signed(std::string_view t) {
     if (ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
     return v;
 }
-
-qsizetype field_of(const QList<QByteArray>& fields, const char* name) { return fields.indexOf(name); }
 
 }  // namespace
 
@@ -162,12 +159,6 @@ void sort_record_rows(globals::RecordListModel& model, qsizetype key_field, bool
     model.replace(std::move(sorted));
 }
 
-qsizetype event_sort_field(int column) {
-    static const char* keys[] = {"worker", "card_token", "date_time", "type_label", "source_label", "notes"};
-    const auto fields = globals::EventsState::event_row_fields();
-    return fields.indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
-}
-
 qsizetype report_sort_field(int column) {
     // The start and end columns sort by their year-first stamps.
     static const char* keys[] = {"name", "date", "key", "duration", "type", "notes"};
@@ -251,19 +242,21 @@ void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, cons
 bool apply_pending_selection(globals::EventsState& events) {
     std::string a = events.event_rows_text_a().toStdString(), b = events.event_rows_text_b().toStdString();
     if (a.empty() && b.empty()) return false;
+    // Ids are decimal texts: anything else names no event.
+    const int64_t id_a = a.empty() ? -1 : parse_signed<int64_t>(a).value_or(-1);
+    const int64_t id_b = b.empty() ? -1 : parse_signed<int64_t>(b).value_or(-1);
     const auto* model = events.event_rows();
-    const qsizetype id_at = field_of(model->fields(), "id");
-    const auto& rows = model->rows();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const std::string id = rows[i].value(id_at).toString().toStdString();
-        if (!a.empty() && id == a) {
+    for (int i = 0, n = model->count(); i < n; ++i) {
+        const int64_t id = model->event_id(i);
+        if (id < 0) continue;
+        if (id == id_a) {
             events.set_event_rows_text_a(QString());
-        } else if (!b.empty() && id == b) {
+        } else if (id == id_b) {
             events.set_event_rows_text_b(QString());
         } else {
             continue;
         }
-        events.set_selected_event_row(static_cast<int>(i));
+        events.set_selected_event_row(i);
         return true;
     }
     return false;
@@ -271,7 +264,7 @@ bool apply_pending_selection(globals::EventsState& events) {
 
 void apply_pending_event_selection(globals::EventsState& events) { apply_pending_selection(events); }
 
-void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>& events) {
+void refresh_event_rows(globals::SharedGlobals& g, std::shared_ptr<const std::vector<db::Event>> events) {
     auto* ev = g.events_state();
     db::EventFilter f;
     const CalendarDate from = ev->start_date(), to = ev->end_date();
@@ -299,57 +292,56 @@ void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>&
     texts.model_display_name = [](int32_t model, int32_t connection) {
         return app::model_display_name(model, connection);
     };
-    // Events the range removes anyway are left out before the rows are built:
-    // a valid time text sorts by its date like the range's year-first dates.
-    std::vector<db::Event> in_range;
-    const std::vector<db::Event>* source = &events;
-    if (to_ymd(from) && to_ymd(to) && from.year >= 0 && to.year >= 0) {
-        char lo[16], hi[16];
-        std::snprintf(lo, sizeof lo, "%04d-%02d-%02d", from.year, from.month, from.day);
-        std::snprintf(hi, sizeof hi, "%04d-%02d-%02d", to.year, to.month, to.day);
-        const std::string_view low(lo), high(hi);
-        auto keep = [&](const db::Event& e) {
-            if (!db::is_valid_time_text(e.dateTime)) return true;
-            const std::string_view day = std::string_view(e.dateTime).substr(0, 10);
-            return day >= low && day <= high;
-        };
-        const auto kept = static_cast<size_t>(std::count_if(events.begin(), events.end(), keep));
-        if (kept < events.size()) {
-            in_range.reserve(kept);
-            std::copy_if(events.begin(), events.end(), std::back_inserter(in_range), keep);
-            source = &in_range;
-        }
-    }
-    const auto built = db::build_event_rows(*source, f, texts);
-
-    // Rows keep the events' order, so one forward walk finds each row's event.
-    QList<QVariantList> rows;
-    rows.reserve(static_cast<qsizetype>(built.size()));
-    size_t at = 0;
-    for (const auto& r : built) {
-        const int64_t id = std::strtoll(r.id.c_str(), nullptr, 10);
-        while (at < source->size() && (*source)[at].id != id) ++at;
-        const std::string kind = at < source->size() ? (*source)[at].eventType : std::string();
-        // Field order of EventsState::event_row_fields().
-        rows.append({q(r.notes), q(r.raw_datetime), q(r.id), q(r.marker), q(r.type_label), q(r.origin), q(r.source),
-                     q(r.tag), q(kind), q(r.worker), q(r.display_datetime)});
-    }
 
     auto* model = ev->event_rows();
-    const qsizetype id_at = field_of(model->fields(), "id");
-    const int selected = ev->selected_event_row();
-    const QString selected_id =
-        selected >= 0 && selected < model->count() ? model->rows()[selected].value(id_at).toString() : QString();
-    model->replace(std::move(rows));
-    if (apply_pending_selection(*ev) || selected_id.isEmpty()) return;
-    int found = -1;
-    const auto& now = model->rows();
-    for (qsizetype i = 0; i < now.size(); ++i)
-        if (now[i].value(id_at).toString() == selected_id) {
-            found = static_cast<int>(i);
-            break;
+    const auto* previous = dynamic_cast<const EventTable*>(model->source().get());
+    auto table = EventTable::build(std::move(events), std::move(f), std::move(texts), previous);
+    const int64_t selected_id = model->event_id(ev->selected_event_row());
+    model->set_source(std::move(table));
+    if (apply_pending_selection(*ev) || selected_id < 0) return;
+    ev->set_selected_event_row(model->row_of_event(selected_id));
+}
+
+void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>& events) {
+    refresh_event_rows(g, std::make_shared<const std::vector<db::Event>>(events));
+}
+
+void sort_event_table(globals::EventsState& events, int column, bool ascending) {
+    auto* model = events.event_rows();
+    const int64_t selected_id = model->event_id(events.selected_event_row());
+    if (const auto* table = dynamic_cast<const EventTable*>(model->source().get())) {
+        static const db::EventSortColumn columns[] = {db::EventSortColumn::worker, db::EventSortColumn::tag,
+                                                      db::EventSortColumn::time,   db::EventSortColumn::type,
+                                                      db::EventSortColumn::origin};
+        model->set_source(table->sorted(column >= 0 && column <= 4 ? columns[column] : db::EventSortColumn::notes,
+                                        ascending));
+    } else {
+        // Rows given whole: ordered by the bytes of the column's field.
+        static const char* keys[] = {"worker", "card_token", "date_time", "type_label", "source_label", "notes"};
+        const qsizetype field = model->fields().indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
+        const int n = model->count();
+        QList<QVariantList> rows;
+        std::vector<QByteArray> key;
+        rows.reserve(n);
+        key.reserve(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            QVariantList values;
+            for (qsizetype f = 0; f < model->fields().size(); ++f) values.append(model->text(r, f));
+            key.push_back(values.value(field).toString().toUtf8());
+            rows.append(std::move(values));
         }
-    ev->set_selected_event_row(found);
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? key[static_cast<size_t>(a)] < key[static_cast<size_t>(b)]
+                             : key[static_cast<size_t>(b)] < key[static_cast<size_t>(a)];
+        });
+        QList<QVariantList> sorted;
+        sorted.reserve(n);
+        for (int r : order) sorted.append(rows[r]);
+        model->replace(std::move(sorted));
+    }
+    if (selected_id >= 0) events.set_selected_event_row(model->row_of_event(selected_id));
 }
 
 void apply_event_lists(globals::SharedGlobals& g, const db::UiLists& lists) {
@@ -358,7 +350,7 @@ void apply_event_lists(globals::SharedGlobals& g, const db::UiLists& lists) {
     for (const auto& n : lists.names) names.append(q(n));
     const auto ids = db::worker_ids_for_names(lists.names, lists.workers, g.settings_state()->name_order());
     apply_worker_list(g, names, QList<int>(ids.begin(), ids.end()));
-    if (lists.events) refresh_event_rows(g, *lists.events);
+    if (lists.events) refresh_event_rows(g, lists.events);
 }
 
 }  // namespace vurnal::handlers

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,9 +90,12 @@ EventColumnWidths events_column_widths(float width);
 // Stable sort of the rows by the UTF-8 bytes of one field. `selected` is the
 // selected row's index; it follows its row to the new place.
 void sort_record_rows(globals::RecordListModel& rows, qsizetype key_field, bool ascending, int& selected);
-// Key fields of a sort column: events and reports tables.
-qsizetype event_sort_field(int column);
+// Key field of a sort column of the reports table.
 qsizetype report_sort_field(int column);
+// The events table stably sorted by one column (0 worker, 1 card, 2 the
+// stored time, 3 type, 4 source, anything else notes) by the UTF-8 bytes of
+// its texts; the selected event stays selected.
+void sort_event_table(globals::EventsState& events, int column, bool ascending);
 
 // A signed decimal 64-bit id ("+42", "-7"); -1 for anything else.
 int64_t parse_event_id(const QString& text);
@@ -114,6 +118,8 @@ bool applying_worker_list();
 
 // Rebuilds the events table from the posted events with the page's filters,
 // then selects a waiting event or the previously selected event by its id.
+// The table keeps the list and builds a row's texts when a view asks for it.
+void refresh_event_rows(globals::SharedGlobals& g, std::shared_ptr<const std::vector<db::Event>> events);
 void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>& events);
 // Both of the above for the lists of one database refresh: the worker list
 // (ids by display name in the current name order), then the events table.

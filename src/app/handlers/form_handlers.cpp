@@ -80,8 +80,9 @@ void FormHandlers::save_alias(const std::string& mac, const std::string& alias, 
 }
 
 void FormHandlers::alias_confirmed(const std::string& mac, const std::string& alias) {
-    if (auto* d = d_.model->device_state(); d && s(d->panel_device_mac()) == mac)
-        d->set_confirmed_alias(QString::fromStdString(alias));
+    // The configuration popup's title names the recorder's stored alias.
+    if (auto* d = d_.model->device_state(); d && d_.model->window() && s(d->panel_device_mac()) == mac)
+        d->set_config_device_alias(QString::fromStdString(alias));
     if (auto r = d_.db->update_alias(mac, alias); !r.ok())
         vurnal::log::get()->error("Błąd wysyłania UpdateAlias (potwierdzony): {}", r.error());
 }

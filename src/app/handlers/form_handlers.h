@@ -6,10 +6,11 @@
 // `alias_edit_seq` up; the popup answers by setting `alias_edit_flag` and
 // raising `edit_alias` again (the flag holds for that one call). The alias
 // outcome is `alias_result_device`, `alias_result_alias`, `alias_result_code`,
-// then `alias_result_seq` + 1; a confirmed alias of the recorder in the open
-// configuration popup (`config_open`, `panel_device_mac`) is shown in
-// `confirmed_alias`. `save_wifi_network` carries the network name; the
-// password is the form's `wifi_password`.
+// then `alias_result_seq` + 1; an alias the recorder confirmed is stored in
+// the database and, for the recorder of the configuration popup
+// (`panel_device_mac`), shown in its title (`config_device_alias`).
+// `save_wifi_network` carries the network name; the password is the form's
+// `wifi_password`.
 #include "config_handlers.h"
 #include "device_handlers.h"
 

@@ -56,6 +56,22 @@ std::optional<std::string> ask_target(globals::SharedGlobals& g, const std::stri
 
 }  // namespace
 
+std::vector<ChosenWorker> chosen_workers(const QList<int>& flags, const globals::SharedGlobals& g) {
+    const QStringList& names = g.events_state()->worker_names()->rows();
+    const QList<int>& ids = g.reports_state()->worker_ids()->rows();
+    std::vector<ChosenWorker> out;
+    for (qsizetype i = 0; i < flags.size(); ++i) {
+        if (flags[i] != 1) continue;
+        const int id = ids.value(i, -1);
+        out.push_back({names.value(i).toStdString(), id >= 0 ? std::optional<int64_t>(id) : std::nullopt});
+    }
+    return out;
+}
+
+std::vector<ChosenWorker> chosen_workers(const globals::SharedGlobals& g) {
+    return chosen_workers(g.events_state()->selected_workers()->rows(), g);
+}
+
 std::optional<db::ReportOptions> report_options(const globals::SharedGlobals& g) {
     const auto* ev = g.events_state();
     const auto from = to_ymd(ev->start_date());
@@ -79,14 +95,19 @@ void export_report(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, c
     const std::string name = report::single_report_name(worker, options->start, options->end);
     vurnal::log::get()->info("Generate report for employee: {}", worker);
     if (!ask_target(g, name, file)) return;
-    send_db_command(db, db::GenerateReportFile{*options, std::move(file), worker, std::nullopt});
+    // The selected worker by id: another worker of the same name is not meant.
+    const auto chosen = chosen_workers(g);
+    const auto id = chosen.size() == 1 && chosen.front().name == worker ? chosen.front().id : std::nullopt;
+    send_db_command(db, db::GenerateReportFile{*options, std::move(file), worker, id});
 }
 
 void export_report_combined(globals::SharedGlobals& g, const Sender<db::DbCommand>& db, const QList<int>& flags,
                             bool combined) {
     const auto options = report_options(g);
     if (!options) return;
-    const std::vector<std::string> names = selected_names(flags, g.events_state()->worker_names()->rows());
+    const std::vector<ChosenWorker> workers = chosen_workers(flags, g);
+    std::vector<std::string> names;
+    for (const auto& c : workers) names.push_back(c.name);
     db::ReportFileOptions file = file_options(*g.settings_state());
     if (combined) {
         if (!ask_target(g, report::combined_report_name(options->start, options->end), file)) return;
@@ -101,7 +122,7 @@ void export_report_combined(globals::SharedGlobals& g, const Sender<db::DbComman
         one.path = targets[i].string();
         const std::string ext = targets[i].extension().string();
         one.format = ext.size() > 1 ? ext.substr(1) : std::string();
-        send_db_command(db, db::GenerateReportFile{*options, std::move(one), names[i], std::nullopt});
+        send_db_command(db, db::GenerateReportFile{*options, std::move(one), names[i], workers[i].id});
     }
 }
 

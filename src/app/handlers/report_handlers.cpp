@@ -40,23 +40,24 @@ void show_selection(globals::SharedGlobals& g, const std::vector<std::string>& n
 
 void generate_report_table(globals::SharedGlobals& g, const Sender<db::DbCommand>& db) {
     auto* reports = g.reports_state();
-    const int n = g.events_state()->selected_worker_count();
-    if (n <= 0) {
+    // The workers come from the selection's flags, not from a name kept
+    // beside them: the table always shows the workers the page names.
+    const std::vector<ChosenWorker> chosen = chosen_workers(g);
+    const auto options = report_options(g);
+    const bool one_named = chosen.size() == 1 && !q(chosen.front().name).trimmed().isEmpty();
+    if (!options || (chosen.size() < 2 && !one_named)) {
+        // Nothing to ask for: no rows of an earlier choice stay on show.
         reports->report_rows()->replace({});
         reports->set_selected_report_row(-1);
         return;
     }
-    const auto options = report_options(g);
-    if (!options) return;
-    if (n >= 2) {
-        auto names = selected(g);
-        if (names.empty()) return;
+    if (chosen.size() >= 2) {
+        std::vector<std::string> names;
+        for (const auto& c : chosen) names.push_back(c.name);
         send_db_command(db, db::GenerateReportTableMulti{*options, std::move(names)});
         return;
     }
-    const QString single = reports->report_worker_name();
-    if (!single.contains(QLatin1Char(' '))) return;
-    send_db_command(db, db::GenerateReportTable{*options, single.toStdString(), std::nullopt});
+    send_db_command(db, db::GenerateReportTable{*options, chosen.front().name, chosen.front().id});
 }
 
 namespace {

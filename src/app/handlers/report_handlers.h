@@ -15,8 +15,10 @@ class SharedGlobals;
 
 namespace vurnal::handlers {
 
-// Table command for the selection: several workers, one worker whose name
-// has a blank, or (nobody selected) an emptied table and no command.
+// Table command for the selected workers (by their flags): several workers,
+// or one worker of a non-blank name with its id; otherwise (nobody, a blank
+// name, a range that is not made of calendar dates) no command and an
+// emptied table.
 void generate_report_table(globals::SharedGlobals& g, const Sender<db::DbCommand>& db);
 void check_device_types(globals::SharedGlobals& g, const Sender<db::DbCommand>& db);
 // The same check for a given selection: `flags` (the program's list of

@@ -98,6 +98,7 @@ SettingsHandlers::SettingsHandlers(globals::SharedGlobals* globals, window::Main
                                    Sender<db::DbCommand> db, std::string lang_dir)
     : globals_(globals), window_(window), db_(std::move(db)), lang_dir_(std::move(lang_dir)) {
     if (auto* st = state()) sent_name_order_ = st->name_order();
+    sent_date_format_ = process_values().date_format.load(std::memory_order_relaxed);
 }
 
 globals::SettingsState* SettingsHandlers::state() const { return globals_ ? globals_->settings_state() : nullptr; }
@@ -134,14 +135,19 @@ void SettingsHandlers::save_settings_handler() {
 
     if (auto err = store(loaded, next)) vurnal::log::get()->error("Błąd zapisu ustawień: {}", *err);
 
-    // The worker rebuilds every list on SetNameOrder: only a new order is sent.
-    if (sent_name_order_ != form.name_order) {
-        if (db_.send(db::DbCommand{db::SetNameOrder{form.name_order}}))
-            vurnal::log::get()->error("Błąd wysyłania SetNameOrder: {}", kChannelClosedText);
-        else
-            sent_name_order_ = form.name_order;
-    }
+    // The worker rebuilds and posts every list on SetNameOrder, and the lists
+    // write their dates in the process-wide format: it is sent only when the
+    // name order or the date format differs from the one the lists were last
+    // built with.
     process_values().date_format.store(form.date_format, std::memory_order_relaxed);
+    if (sent_name_order_ != form.name_order || sent_date_format_ != form.date_format) {
+        if (db_.send(db::DbCommand{db::SetNameOrder{form.name_order}})) {
+            vurnal::log::get()->error("Błąd wysyłania SetNameOrder: {}", kChannelClosedText);
+        } else {
+            sent_name_order_ = form.name_order;
+            sent_date_format_ = form.date_format;
+        }
+    }
 }
 
 void SettingsHandlers::change_language_handler(int index) {

@@ -52,8 +52,10 @@ public:
                      std::string lang_dir);
 
     // Filters the company texts, stores the form and the process-wide values,
-    // and tells the database worker a changed name order. settings.json is
-    // written only when its content changes (or when it does not exist yet).
+    // and tells the database worker a changed name order or date format (it
+    // then posts its lists again, their names and dates written anew).
+    // settings.json is written only when its content changes (or when it does
+    // not exist yet).
     void save_settings_handler();
     void change_language_handler(int index);
     void ui_scale_handler(int percent);
@@ -65,8 +67,10 @@ private:
     QPointer<window::MainWindow> window_;
     Sender<db::DbCommand> db_;
     std::string lang_dir_;
-    // The name order the database worker was last told.
+    // The name order the database worker was last told, and the date format
+    // its lists were last built with.
     std::optional<int32_t> sent_name_order_;
+    std::optional<int32_t> sent_date_format_;
 };
 
 // Connects `save_settings`, `change_language` and `set_ui_scale` of the

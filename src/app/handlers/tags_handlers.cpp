@@ -104,9 +104,11 @@ void connect_tag_handlers(TagsState& tags, const WorkersState& workers, Sender<d
         send_logged(db, db::AddTag{name, *token, name ? worker_id(worker) : std::nullopt}, "Błąd wysyłania AddTag: ");
     });
     QObject::connect(st, &TagsState::assign_tag, st,
-                     [db, worker_id, asked](const QString& token, const QString& worker, bool) {
+                     [db, worker_id, asked](const QString& token, const QString& worker, bool, int chosen_id) {
                          vurnal::log::get()->info("Assigning token: {} to {}", s(token), s(worker));
-                         const auto id = worker_id(worker);
+                         // The entry the user chose names its worker; a name alone
+                         // only when no other worker carries it.
+                         const auto id = chosen_id > 0 ? std::optional<int64_t>(chosen_id) : worker_id(worker);
                          (*asked)[s(token)] = AskedWorker{s(worker), id};
                          send_logged(db, db::AssignTag{false, s(worker), s(token), id}, "Błąd wysyłania AssignTag: ");
                      });

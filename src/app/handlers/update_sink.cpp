@@ -27,6 +27,7 @@ void GlobalsUpdateSink::apply_app_update_check_started() {
     auto* s = state();
     if (!s) return;
     s->set_server_flag(true);
+    s->set_update_service_missing(false);
     s->set_server_status_text({});
 }
 
@@ -95,13 +96,21 @@ void GlobalsUpdateSink::apply_app_download_failed(const std::string& message) {
     // The progress keeps its last value.
     auto* s = state();
     if (!s) return;
+    forget_install_request();
     s->set_download_running(false);
     s->set_failure_text(q(message));
+}
+
+void GlobalsUpdateSink::forget_install_request() {
+    // The pending-update popup's request holds for its own download only: a
+    // later download from the settings page waits for the user's install.
+    if (auto* w = model_ ? model_->window() : nullptr) w->set(kInstallAfterDownload, false);
 }
 
 void GlobalsUpdateSink::end_download(bool reset_progress) {
     auto* s = state();
     if (!s) return;
+    forget_install_request();
     s->set_download_running(false);
     if (reset_progress) s->set_download_percent(0);
 }
@@ -114,6 +123,7 @@ void GlobalsUpdateSink::apply_update_service_missing() {
     auto* s = state();
     if (!s) return;
     s->set_server_flag(false);
+    s->set_update_service_missing(true);
     s->set_server_status_text(q(update::kNoUpdateServiceText));
 }
 

@@ -49,6 +49,7 @@ public:
 private:
     globals::AppUpdateState* state() const;
     void end_download(bool reset_progress);
+    void forget_install_request();
     void report_firmware_failed(const std::string& mac);
 
     std::shared_ptr<DeviceModel> model_;

@@ -1,0 +1,28 @@
+// Qt Quick tests of the recorder configuration popup's widgets and panel
+// rules, over the device global with no program handlers attached (the
+// tests watch the callbacks the panel raises).
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+#include "shared_globals.h"
+
+Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)
+
+class ConfigTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // One set of globals for the process, built before QML asks for them.
+        static auto* globals = new vurnal::globals::SharedGlobals();
+        (void)globals;
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(config, ConfigTestSetup)
+
+#include "tst_config.moc"

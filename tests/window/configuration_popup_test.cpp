@@ -1,0 +1,63 @@
+// The recorder configuration popup in the main window: opened from a card's
+// configure button, drawn at the window's UI scale and centred in the
+// window, closed by Escape.
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+
+#include "device_info_model.h"
+#include "device_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+QQuickItem* named_below(QQuickItem* from, const QString& name) {
+    if (!from) return nullptr;
+    if (from->objectName() == name) return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = named_below(child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
+    load();
+    set_prop("ui_scale", 1.25);
+    vurnal::device::DeviceInfo usb;
+    usb.id = "A4:CF:12:0B:3E:01";
+    usb.alias = "Hala 2";
+    usb.usb_link_kind = 2;
+    usb.model_code = 563;
+    usb.usb_connected = true;
+    usb.firmware_number = 13;
+    globals_->device_state()->devices()->replace_all({usb});
+    click(item("nav_devices"));
+    settle();
+    QQuickItem* page = item("devices_page");
+    click(named_below(page, QStringLiteral("configure_button")));
+    settle();
+
+    QPointer<QObject> popup = page->property("configuration_popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->property("opened").toBool());
+    EXPECT_TRUE(globals_->device_state()->config_open());
+    EXPECT_DOUBLE_EQ(popup->property("scale").toDouble(), 1.25);
+    // Centred in the window at that scale.
+    auto* box = qobject_cast<QQuickItem*>(popup->property("contentItem").value<QObject*>());
+    ASSERT_NE(box, nullptr);
+    const QRectF r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    EXPECT_NEAR(r.center().x(), window_->width() / 2.0, 1.0);
+    EXPECT_NEAR(r.width(), 640 * 1.25, 1.0);
+    EXPECT_LE(r.height(), window_->height() - 40 * 1.25 + 1);
+    EXPECT_EQ(named_below(box, QStringLiteral("config_header"))->property("title").toString(),
+              QStringLiteral("Konfiguracja rejestratora M563W (MAC: A4:CF:12:0B:3E:01)\n(ALIAS: Hala 2)"));
+    const QString dir = QStringLiteral(VURNAL_BUILD_DIR) + QStringLiteral("/window-screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window_->grabWindow().save(dir + QStringLiteral("/devices-configuration-125.png")));
+
+    QTest::keyClick(window_, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(popup.isNull() || !popup->property("opened").toBool());
+    EXPECT_FALSE(globals_->device_state()->config_open());
+}

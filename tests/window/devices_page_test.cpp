@@ -1,0 +1,84 @@
+// The devices page in the main window: reached through the navigation, its
+// cards drawn at the window's scale, the erase entry naming the recorder in
+// the window's clearing result, screenshots light and dark.
+#include <QDir>
+#include <QImage>
+
+#include "device_info_model.h"
+#include "device_state.h"
+#include "window_fixture.h"
+
+namespace {
+
+QString shot_dir() {
+    const QString dir = QStringLiteral(VURNAL_BUILD_DIR) + QStringLiteral("/window-screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+std::vector<vurnal::device::DeviceInfo> recorders() {
+    vurnal::device::DeviceInfo usb;
+    usb.id = "A4:CF:12:0B:3E:01";
+    usb.alias = "Hala 2";
+    usb.usb_link_kind = 2;
+    usb.model_code = 563;
+    usb.usb_connected = true;
+    usb.firmware_number = 13;
+    usb.current_version_str = "1.0.13";
+    usb.available_firmware_number = 13;
+    usb.clock_text = "03-03-2025   07:00:05";
+    usb.time_sync_mode = 1;
+    usb.sd_status = 1;
+    usb.battery_text = "2.805 V";
+    vurnal::device::DeviceInfo offline;
+    offline.id = "A4:CF:12:0B:3E:04";
+    offline.usb_link_kind = 3;
+    offline.model_code = 572;
+    return {usb, offline};
+}
+
+// The first enabled item with the name below `from`, in the item tree.
+QQuickItem* enabled_item(QQuickItem* from, const QString& name) {
+    if (!from) return nullptr;
+    if (from->objectName() == name && from->isEnabled()) return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = enabled_item(child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, DevicesPageShowsTheRecordersAndNamesTheClearedOne) {
+    for (const bool dark : {false, true}) {
+        load(dark);
+        auto* state = globals_->device_state();
+        state->devices()->replace_all(recorders());
+        state->desk_readers()->replace({{QStringLiteral("7"), QStringLiteral("Czytnik RFID M681"), true, false,
+                                         false, false}});
+        click(item("nav_devices"));
+        QQuickItem* page = item("devices_page");
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_GT(page->width(), 0);
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        settle();
+        EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/devices-") + scheme + ".png"));
+
+        // With the service menu raised, clearing names the recorder in the
+        // window's result popup.
+        state->set_service_actions_visible(true);
+        settle();
+        click(item("erase_entry"));
+        EXPECT_EQ(prop("erase_device_label").toString(), QStringLiteral("M563W (Hala 2)"));
+        EXPECT_EQ(state->popup_device_name(), QStringLiteral("M563W (Hala 2)"));
+        state->set_service_actions_visible(false);
+
+        // The delete question of the recorder that is not connected, over the page.
+        click(enabled_item(page, QStringLiteral("delete_button")));
+        settle();
+        EXPECT_EQ(state->delete_device_mac(), QStringLiteral("A4:CF:12:0B:3E:04"));
+        EXPECT_EQ(open_popup_count(), 1);
+        EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/devices-delete-") + scheme + ".png"));
+        TearDown();
+    }
+}
