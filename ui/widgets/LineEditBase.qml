@@ -51,7 +51,9 @@ FocusScope {
     onWidthChanged: place_input()
 
     function track_cursor(cx) {
-        const m = scroll_margin, w = width
+        // In a field narrower than both margins the margin shrinks, so the two
+        // rules cannot push the text back and forth.
+        const w = width, m = Math.min(scroll_margin, Math.max(0, (w - 1) / 2))
         if (scroll_offset + cx < m) scroll_offset = m - cx
         else if (scroll_offset + cx > w - m - 1) scroll_offset = w - cx - m - 1
     }
