@@ -72,11 +72,11 @@ bool is_na(const Event& e) { return e.eventMarker == "NA" || e.eventMarker == "N
 // The worker's name in the table's name order: a view of the stored name, or
 // of `buffer` when the order moves the last word to the front.
 std::string_view display_name(const Event& e, int32_t name_order, std::string& buffer) {
-    const std::string& full = e.temp_workerName;
+    const std::string_view full = e.temp_workerName;
     if (name_order == 0) return full;
     const auto p = full.rfind(' ');
-    if (p == std::string::npos) return full;
-    buffer.assign(full, p + 1).append(" ").append(full, 0, p);
+    if (p == std::string_view::npos) return full;
+    buffer.assign(full.substr(p + 1)).append(" ").append(full.substr(0, p));
     return buffer;
 }
 
@@ -86,7 +86,7 @@ bool blank(std::string_view s) {
     return true;
 }
 
-std::string_view first_ten(const std::string& t) { return std::string_view(t).substr(0, 10); }
+std::string_view first_ten(std::string_view t) { return t.substr(0, 10); }
 
 // The page's filters of one rebuild: the range as year-first date texts (a
 // valid time text begins with its date in that form) and the selected names.
@@ -153,17 +153,17 @@ private:
 std::string type_label_of(const Event& e, const EventRowTexts& texts) {
     if (e.eventType == "PowerON") return "Uruchomienie";
     if (e.eventType == "Date") return "Zmiana daty";
-    if (e.eventType != "RFID") return e.eventType;
+    if (e.eventType != "RFID") return e.eventType.str();
     const auto& m = e.eventMarker;
     return is_na(e) ? texts.event_na : m == "Start" ? texts.event_start : m == "Stop" ? texts.event_stop
-         : m == "Break" ? texts.event_break : m == "Remote" ? texts.event_remote : m;
+         : m == "Break" ? texts.event_break : m == "Remote" ? texts.event_remote : m.str();
 }
 
 std::string recorder_label_of(const Event& e, const EventRowTexts& texts) {
     if (e.temp_device_model < 1) return "--";
     std::string recorder = texts.model_display_name ? texts.model_display_name(e.temp_device_model, e.temp_device_connection)
                                                     : "M" + std::to_string(e.temp_device_model);
-    if (!e.temp_device_alias.empty() && e.temp_device_alias != recorder) recorder += " (" + e.temp_device_alias + ")";
+    if (!e.temp_device_alias.empty() && e.temp_device_alias != recorder) recorder.append(" (").append(e.temp_device_alias.view()).append(")");
     return recorder;
 }
 
@@ -179,7 +179,7 @@ std::string origin_of(const Event& e, const EventRowTexts& texts, const std::str
         *remark = &texts.deleted_manually;
         return recorder_label_of(e, texts);
     }
-    return e.eventSource;
+    return e.eventSource.str();
 }
 
 std::string notes_of(const Event& e, const EventRowTexts& texts, const std::string* remark, bool valid) {
@@ -243,11 +243,11 @@ EventRowData build_event_row(const Event& e, const EventFilter& f, const EventRo
     const std::string_view name = display_name(e, f.name_order, buffer);
     EventRowData r;
     r.worker = blank(name) ? "--" : std::string(name);
-    r.tag = (e.temp_tag.empty() || e.temp_tag == "0000000000") ? "--" : e.temp_tag;
+    r.tag = (e.temp_tag.empty() || e.temp_tag == "0000000000") ? std::string("--") : e.temp_tag.str();
     r.display_datetime = event_datetime_text(e.dateTime, f.date_format);
     r.raw_datetime = e.dateTime;
     r.id = std::to_string(e.id);
-    r.marker = is_na(e) ? "NA" : e.eventMarker;
+    r.marker = is_na(e) ? std::string("NA") : e.eventMarker.str();
     r.source = e.eventSource;
     r.type_label = type_label_of(e, texts);
     const std::string* remark = nullptr;
@@ -295,10 +295,10 @@ public:
         }
         case EventSortColumn::tag:
             if (e.temp_tag.empty() || e.temp_tag == "0000000000") return "--";
-            if (!deleted) return e.temp_tag;
-            return memo(struck_tags_, e.temp_tag, [&] { return strike_through(e.temp_tag); });
+            if (!deleted) return e.temp_tag.view();
+            return memo(struck_tags_, e.temp_tag, [&] { return strike_through(e.temp_tag.view()); });
         case EventSortColumn::type:
-            return memo(types_, e.eventType + '\x1f' + e.eventMarker + (deleted ? "\x1f" "d" : ""), [&] {
+            return memo(types_, e.eventType.str() + '\x1f' + e.eventMarker.str() + (deleted ? "\x1f" "d" : ""), [&] {
                 const std::string label = type_label_of(e, texts_);
                 return deleted ? strike_through(label) : label;
             });
@@ -315,7 +315,7 @@ public:
         case EventSortColumn::notes: {
             const bool valid = is_valid_time_text(e.dateTime);
             const bool no_marker = e.eventType == "RFID" && e.eventMarker.empty();
-            return memo(notes_, e.eventSource + (valid ? "\x1f" "v" : "\x1f" "i") + (no_marker ? "m" : ""), [&] {
+            return memo(notes_, e.eventSource.str() + (valid ? "\x1f" "v" : "\x1f" "i") + (no_marker ? "m" : ""), [&] {
                 const std::string* remark = nullptr;
                 (void)origin_of(e, texts_, &remark);
                 return notes_of(e, texts_, remark, valid);
@@ -347,9 +347,9 @@ private:
         return it->second;
     }
     template <class Make>
-    std::string_view memo(std::unordered_map<std::string_view, std::string>& map, const std::string& source,
+    std::string_view memo(std::unordered_map<std::string_view, std::string>& map, const SharedText& source,
                           Make make) {
-        return memo(map, std::string_view(source), make);
+        return memo(map, source.view(), make);
     }
 
     const EventFilter& f_;
@@ -413,7 +413,7 @@ bool keep_or_reset_selection(std::vector<int32_t>& selected, size_t name_count) 
 }
 
 std::string last_event_text(const std::vector<Event>& events, int32_t date_format) {
-    const std::string* best = nullptr;
+    const TimeText* best = nullptr;
     for (const auto& e : events)
         if (!e.dateTime.empty() && (!best || e.dateTime >= *best)) best = &e.dateTime;
     return best ? event_datetime_text(*best, date_format) : "\xE2\x80\x94";

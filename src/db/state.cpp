@@ -130,26 +130,22 @@ public:
             e.id = s.i64(0);
             e.tagID = s.opt_i64(1);
             e.workerID = s.opt_i64(2);
-            e.dateTime.assign(txt(3));
-            if (broken_ && s.i64(14) != 0) broken_->emplace_back(e.id, e.dateTime);
-            if (e.dateTime.size() == 21) {
-                if (auto f = normalize_october_date(e.dateTime)) {
-                    e.dateTime = std::move(*f);
-                    repaired_ = true;
-                }
-            }
-            e.eventType.assign(txt(4));
-            e.eventMarker.assign(txt(5));
-            if (s.type(6) != SQLITE_NULL) e.eventSource.assign(txt(6));
+            const std::string_view when = txt(3);
+            if (broken_ && s.i64(14) != 0) broken_->emplace_back(e.id, std::string(when));
+            const auto repaired = when.size() == 21 ? normalize_october_date(when) : std::nullopt;
+            e.dateTime = repaired ? std::string_view(*repaired) : when;
+            repaired_ = repaired_ || repaired;
+            e.eventType = shared(kType, txt(4));
+            e.eventMarker = shared(kMarker, txt(5));
+            e.eventSource = shared(kSource, txt(6));
             if (s.type(7) == SQLITE_TEXT && s.type(8) == SQLITE_TEXT) {
-                auto first = txt(7), last = txt(8);
-                e.temp_workerName.reserve(first.size() + last.size() + 1);
-                e.temp_workerName.append(first).append(1, ' ').append(last);
+                name_.assign(txt(7)).append(1, ' ').append(txt(8));
+                e.temp_workerName = shared(kName, name_);
             }
-            e.temp_tag.assign(txt(9));
+            e.temp_tag = shared(kTag, txt(9));
             e.temp_device_model = s.type(10) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(10)) : -1;
-            e.temp_device_alias.assign(txt(11));
-            if (e.temp_device_alias.empty()) e.temp_device_alias.assign(txt(12));
+            const std::string_view alias = txt(11);
+            e.temp_device_alias = shared(kAlias, alias.empty() ? txt(12) : alias);
             e.temp_device_connection = s.type(13) == SQLITE_INTEGER ? static_cast<int32_t>(s.i64(13)) : 0;
             warn_if_invalid(e);
         }
@@ -164,11 +160,20 @@ public:
     }
 
 private:
+    enum Column { kType, kMarker, kSource, kName, kTag, kAlias, kColumns };
+
+    // The list's one copy of `s`; consecutive events mostly repeat a column's text.
+    const SharedText& shared(Column c, std::string_view s) {
+        SharedText& last = last_[c];
+        if (last != s) last = pool_.intern(s);
+        return last;
+    }
+
     void warn_if_invalid(const Event& e) {
         if (e.eventType == "Date" || e.eventType == "PowerON" || !e.eventMarker.empty() || warned_ > 50) return;
         if (warned_ < 50)
             logger()->warn("Nieprawidłowe zdarzenie w bazie (id={}, typ={}, data={}) — brak oznaczenia, zachowuję w bazie; pomijane w raportach",
-                           e.id, e.eventType, e.dateTime);
+                           e.id, e.eventType.view(), e.dateTime.view());
         if (++warned_ == 50) {
             logger()->warn("Więcej niż {} nieprawidłowych zdarzeń w bazie — kolejne nie będą już zgłaszane na terminalu", 50);
             warned_ = 51;
@@ -177,6 +182,9 @@ private:
 
     std::vector<Event>& out_;
     OctoberRows* broken_;
+    TextPool pool_;
+    SharedText last_[kColumns];
+    std::string name_;
     bool repaired_ = false;
     int warned_ = 0;
 };

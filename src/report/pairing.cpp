@@ -121,7 +121,7 @@ void Pairing::run_typed(const std::vector<const db::Event*>& events, Date last_d
         const auto parsed = parse_occurred_at(ev->dateTime);
         if (!parsed) continue;
         const CivilTime t = round_to_minute(*parsed);
-        const std::string& m = ev->eventMarker;
+        const std::string_view m = ev->eventMarker;
         const bool start = m == "Start", brk = m == "Break", remote = m == "Remote", stop = m == "Stop";
         if (!start && !brk && !remote && !stop) continue;
 
