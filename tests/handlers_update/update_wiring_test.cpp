@@ -72,8 +72,8 @@ TEST_F(UpdateWiringTest, StartCheckAndUsbFirmwareDownload) {
     EXPECT_EQ(job.device_key, "AA:01");
     EXPECT_EQ(std::string(job.image.begin(), job.image.end()), fw);
     EXPECT_EQ(job.expected_version, std::optional<int32_t>(14));
-    ASSERT_TRUE(wait_until([&] { return w.row("AA:01").download_progress == 100; }));
-    EXPECT_FALSE(w.row("AA:01").downloading);
+    // The progress and the end of the download arrive as separate posts.
+    ASSERT_TRUE(wait_until([&] { return w.row("AA:01").download_progress == 100 && !w.row("AA:01").downloading; }));
     EXPECT_EQ(w.row("AA:01").firmware_update_text, "");
 }
 

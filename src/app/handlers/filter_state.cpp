@@ -4,6 +4,7 @@
 #include "db/rows.h"
 #include "db/sink.h"
 #include "db/text.h"
+#include "db_sink_cards.h"
 #include "device_rows.h"
 #include "event_table.h"
 #include "events_state.h"
@@ -348,8 +349,13 @@ void apply_event_lists(globals::SharedGlobals& g, const db::UiLists& lists) {
     QStringList names;
     names.reserve(static_cast<qsizetype>(lists.names.size()));
     for (const auto& n : lists.names) names.append(q(n));
-    const auto ids = db::worker_ids_for_names(lists.names, lists.workers, g.settings_state()->name_order());
-    apply_worker_list(g, names, QList<int>(ids.begin(), ids.end()));
+    // Workers who share a display name get one id each, so that each row of
+    // the selection names one worker (reports go by these ids); -1 for a name
+    // without a worker.
+    QList<int> ids = worker_choice_ids(lists, g.settings_state()->name_order()).mid(2);
+    for (int& id : ids)
+        if (id <= 0) id = -1;
+    apply_worker_list(g, names, ids);
     if (lists.events) refresh_event_rows(g, lists.events);
 }
 
