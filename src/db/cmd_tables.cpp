@@ -47,10 +47,19 @@ Status handle(GenerateReportTable c, DbContext& ctx) {
     return ctx.post([r = *rows, w = c.worker](DbUiSink& s) { s.report_table_reply(r, w); });
 }
 
+namespace {
+
+std::optional<int64_t> id_at(const std::vector<std::optional<int64_t>>& ids, size_t i) {
+    return i < ids.size() ? ids[i] : std::nullopt;
+}
+
+}  // namespace
+
 Status handle(GenerateReportTableMulti c, DbContext& ctx) {
     WorkerReports all;
-    for (const auto& w : c.workers) {
-        auto rows = report_data_for_employee(ctx, w, std::nullopt, c.options);
+    for (size_t i = 0; i < c.workers.size(); ++i) {
+        const std::string& w = c.workers[i];
+        auto rows = report_data_for_employee(ctx, w, id_at(c.worker_ids, i), c.options);
         if (!rows) {
             logger()->error("Błąd GenerateReportTableMulti dla {}: {}", w, rows.error());
             continue;
@@ -71,8 +80,9 @@ Status handle(GenerateReportFile c, DbContext& ctx) {
 
 Status handle(GenerateReportCombined c, DbContext& ctx) {
     WorkerReports all;
-    for (const auto& w : c.workers) {
-        auto rows = report_data_for_employee(ctx, w, std::nullopt, c.options);
+    for (size_t i = 0; i < c.workers.size(); ++i) {
+        const std::string& w = c.workers[i];
+        auto rows = report_data_for_employee(ctx, w, id_at(c.worker_ids, i), c.options);
         if (!rows) {
             logger()->error("Błąd generowania raportu dla {}: {}", w, rows.error());
             continue;

@@ -62,10 +62,21 @@ struct ReportFileOptions {
     ReportHeader header;
 };
 struct GenerateReportTable { ReportOptions options; std::string worker; std::optional<int64_t> worker_id; };
-struct GenerateReportTableMulti { ReportOptions options; std::vector<std::string> workers; };
+// `worker_ids` go with `workers` by position (a missing or empty one: by name
+// alone), so that workers who share a name are each found.
+struct GenerateReportTableMulti {
+    ReportOptions options;
+    std::vector<std::string> workers;
+    std::vector<std::optional<int64_t>> worker_ids;
+};
 struct GenerateEventTable {};
 struct GenerateReportFile { ReportOptions options; ReportFileOptions file; std::string worker; std::optional<int64_t> worker_id; };
-struct GenerateReportCombined { ReportOptions options; ReportFileOptions file; std::vector<std::string> workers; };
+struct GenerateReportCombined {
+    ReportOptions options;
+    ReportFileOptions file;
+    std::vector<std::string> workers;
+    std::vector<std::optional<int64_t>> worker_ids;  // as in GenerateReportTableMulti
+};
 struct CheckDeviceTypes { Date from{}; Date to{}; std::vector<std::string> selected_workers; };
 struct ExportDb { std::string path; };
 struct ExportDbAnonymous { std::string path; };

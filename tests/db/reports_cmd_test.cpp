@@ -73,7 +73,7 @@ TEST_F(Reports, TablesAndFiles) {
     h.run(GenerateReportTable{may2024(), "Nikt"});
     EXPECT_TRUE(h.sink->calls.empty());
 
-    h.run(GenerateReportTableMulti{may2024(), {"Jan Kowalski", "Nikt", "Ewa Lis"}});
+    h.run(GenerateReportTableMulti{may2024(), {"Jan Kowalski", "Nikt", "Ewa Lis"}, {}});
     EXPECT_TRUE(h.sink->has("report_table_multi"));
     EXPECT_EQ(engine->calls.back(), "join:2");
 
@@ -85,12 +85,12 @@ TEST_F(Reports, TablesAndFiles) {
 
     f.report_kind = 0;
     f.path = (h.dir.path / "raport_zbiorczy.xlsx").string();
-    h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}});
+    h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}, {}});
     EXPECT_EQ(engine->calls.back(), "combined:2");
     // every format keeps one section per worker
     f.path = (h.dir.path / "raport_zbiorczy.csv").string();
     f.report_kind = 1;
-    h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}});
+    h.run(GenerateReportCombined{may2024(), f, {"Jan Kowalski", "Ewa Lis"}, {}});
     EXPECT_EQ(engine->calls.back(), "combined:2");
 }
 

@@ -378,6 +378,14 @@ TEST_F(ReportsEndToEnd, ReportFilesForOneCombinedAndSeparate) {
     EXPECT_NE(csv.find("\n\nRAPORT CZASU PRACY\n"), std::string::npos) << csv;  // one section each
 
     toggle_workers({1, 2});  // and the two of the name Ewa Lis
+    // Both of them are in the table and in a combined file, each with her own day.
+    ASSERT_TRUE(wait_until([&] { return shown("name").count(QStringLiteral("Ewa Lis")) == 2; }));
+    files = generate("combined_button", "wszyscy4.csv", 1);
+    ASSERT_EQ(files.size(), 1u);
+    csv = read_file(files[0]);
+    for (const char* day : {";08:00;09:00;01:00;", ";10:00;14:00;04:00;"})
+        EXPECT_NE(csv.find(day), std::string::npos) << day << csv;
+
     files = generate("separate_button", "cokolwiek.csv", 4);
     std::vector<std::string> names;
     for (const auto& f : files) names.push_back(f.filename().string());

@@ -111,7 +111,9 @@ void export_report_combined(globals::SharedGlobals& g, const Sender<db::DbComman
     db::ReportFileOptions file = file_options(*g.settings_state());
     if (combined) {
         if (!ask_target(g, report::combined_report_name(options->start, options->end), file)) return;
-        send_db_command(db, db::GenerateReportCombined{*options, std::move(file), names});
+        std::vector<std::optional<int64_t>> ids;
+        for (const auto& c : workers) ids.push_back(c.id);
+        send_db_command(db, db::GenerateReportCombined{*options, std::move(file), names, std::move(ids)});
         return;
     }
     const auto chosen = ask_target(g, report::separate_report_name(options->start, options->end), file);

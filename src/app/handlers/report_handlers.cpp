@@ -52,9 +52,12 @@ void generate_report_table(globals::SharedGlobals& g, const Sender<db::DbCommand
         return;
     }
     if (chosen.size() >= 2) {
-        std::vector<std::string> names;
-        for (const auto& c : chosen) names.push_back(c.name);
-        send_db_command(db, db::GenerateReportTableMulti{*options, std::move(names)});
+        db::GenerateReportTableMulti cmd{*options, {}, {}};
+        for (const auto& c : chosen) {
+            cmd.workers.push_back(c.name);
+            cmd.worker_ids.push_back(c.id);
+        }
+        send_db_command(db, std::move(cmd));
         return;
     }
     send_db_command(db, db::GenerateReportTable{*options, chosen.front().name, chosen.front().id});
