@@ -3,10 +3,12 @@ import QtQuick
 
 // The worker multi-selection dialog of the events and reports pages: a
 // select-all box and a scrolling list with one check box per worker. The
-// selection is the host's: the marks show `flags` (1 = chosen) and every
-// click asks the host to change them through `row_toggled` or
-// `select_all_toggled`; "Wybierz" and "Anuluj" are the frame's confirm and
-// cancel.
+// marks show the host's `flags` (1 = chosen). A click on a row flips that
+// flag at once and reports the new count through `selection_changed`; the
+// select-all box asks the host through `select_all_toggled`. "Anuluj" and
+// Escape put back the flags the dialog found (while the same workers are
+// listed), so that the pages keep naming the workers their tables show;
+// "Wybierz" is the frame's confirm.
 DialogFrame {
     id: dialog
 
@@ -29,14 +31,57 @@ DialogFrame {
     readonly property alias list: list
     readonly property alias rows: rows_repeater
 
-    // The user clicked the row of this worker.
-    signal row_toggled(int index)
+    // The selection as the dialog found it.
+    property var opening_names: []
+    property var opening_flags: []
+    property int opening_count: 0
+
+    // The user changed the flags (a row, or Cancel putting them back); `count`
+    // is the number of flags at 1.
+    signal selection_changed(int count)
     // The user clicked the select-all box: true selects every worker, false
     // clears them (all of them were selected).
     signal select_all_toggled(bool select)
 
     function flag_at(index, revision) {
         return flags ? flags.get(index) : 0
+    }
+    function values_of(list_model) {
+        const out = []
+        if (list_model)
+            for (let i = 0; i < list_model.count; ++i) out.push(list_model.get(i))
+        return out
+    }
+    function same(a, b) {
+        if (a.length !== b.length) return false
+        for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false
+        return true
+    }
+    // The count follows the flags themselves, so it never drifts from them.
+    function count_of_flags() {
+        let n = 0
+        for (let i = 0; flags && i < flags.count; ++i) if (flags.get(i) === 1) ++n
+        return n
+    }
+    function toggle(index) {
+        flags.set(index, flags.get(index) === 1 ? 0 : 1)
+        selection_changed(count_of_flags())
+    }
+    function restore() {
+        if (!same(values_of(names), opening_names)) return
+        if (same(values_of(flags), opening_flags) && selected_count === opening_count) return
+        flags.replace(opening_flags)
+        selection_changed(opening_count)
+    }
+
+    onCancel: {
+        restore()
+        close()
+    }
+    Component.onCompleted: {
+        opening_names = values_of(names)
+        opening_flags = values_of(flags)
+        opening_count = selected_count
     }
 
     button_spacer: false
@@ -88,7 +133,7 @@ DialogFrame {
                     text: display
                     checked: dialog.flag_at(index, dialog.flags_revision) === 1
                     onToggled: {
-                        dialog.row_toggled(row.index)
+                        dialog.toggle(row.index)
                         // The mark follows the flag again, whoever changes it next.
                         checked = Qt.binding(() => dialog.flag_at(row.index, dialog.flags_revision) === 1)
                     }
