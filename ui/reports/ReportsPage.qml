@@ -106,20 +106,19 @@ Item {
     function choose_from_date(day, month, year) {
         EventsState.start_date = EventsState.make_date(day, month, year)
         if (from_date_dialog) from_date_dialog.close()
-        ReportsState.check_device_types()
+        ReportsState.adjust_report_range()
     }
     function choose_to_date(day, month, year) {
         EventsState.end_date = EventsState.make_date(day, month, year)
         if (to_date_dialog) to_date_dialog.close()
-        ReportsState.check_device_types()
+        ReportsState.adjust_report_range()
     }
 
     // The scheme's model code (the simple scheme also replaces another code,
-    // such as 572), then a table in it.
+    // such as 572), then a table in it: the program does both.
     function choose_scheme(index) {
         ReportsState.device_type_index = index
-        EventsState.device_type_code = index === 1 ? 563 : 562
-        ReportsState.generate_report_table()
+        ReportsState.report_option_changed(index === 1)
     }
 
     function format_range_date(date) {
