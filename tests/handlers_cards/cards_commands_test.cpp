@@ -69,17 +69,22 @@ TEST_F(CardCommands, EachTagCallbackSendsItsCommand) {
     }
 }
 
+// Card numbers reach the log masked, but for their last four characters.
 TEST_F(CardCommands, InvalidCardNumbersAreSkippedAndLogged) {
     LogFile log;
-    const char* invalid[] = {"0000000000", "123456789", "12345678901", " 123456789", "12345G7890", "", "ąbcdef1234"};
+    const char* invalid[] = {"0000000000", "123456789", "12345678901", " 123456789", "12345G7890", "ąbcdef1234"};
     for (const char* token : invalid) {
         Q_EMIT tags().add_tag(QString::fromUtf8(token), "Jan Kowalski");
-        EXPECT_TRUE(log.has(std::string("Skipping invalid token: ") + token + "\n")) << token;
+        const std::string t(token);
+        EXPECT_TRUE(log.has("Skipping invalid token: " + std::string(t.size() - 4, '*') + t.substr(t.size() - 4) + "\n"))
+            << token;
+        EXPECT_FALSE(log.has(t)) << token;
     }
+    Q_EMIT tags().add_tag("", "Jan Kowalski");
     EXPECT_EQ(sent(), Lines{});
     Q_EMIT tags().add_tag("0000000001", "");
     EXPECT_EQ(sent(), Lines{"AddTag worker=none token=0000000001 id=none"});
-    EXPECT_TRUE(log.has("Adding token: 0000000001 assigned to \n"));
+    EXPECT_TRUE(log.has("Adding token: ******0001 assigned to \n"));
 }
 
 // The confirmation acts on the card and worker of the question, by the id the

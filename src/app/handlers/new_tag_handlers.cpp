@@ -1,6 +1,7 @@
 #include "new_tag_handlers.h"
 
 #include "common/log.h"
+#include "device/time/reader_state.h"
 #include "panel_states.h"
 #include "tags_handlers.h"
 
@@ -13,10 +14,11 @@ void connect_new_tag_handlers(globals::NewTagState& state, Sender<db::DbCommand>
                      [db](const QString& text, const QString& worker, int worker_id) {
                          const auto token = card_token(text);
                          if (!token) {
-                             vurnal::log::get()->info("Skipping invalid token: {}", text.toStdString());
+                             vurnal::log::get()->info("Skipping invalid token: {}", device::mask_card_id(text.toStdString()));
                              return;
                          }
-                         vurnal::log::get()->info("Adding token: {} assigned to {}", *token, worker.toStdString());
+                         vurnal::log::get()->info("Adding token: {} assigned to {}", device::mask_card_id(*token),
+                                                worker.toStdString());
                          std::optional<std::string> name;
                          std::optional<int64_t> id;
                          if (!worker.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "tags_handlers.h"
 
 #include "common/log.h"
+#include "device/time/reader_state.h"
 #include "tags_workers_state.h"
 
 #include <QObject>
@@ -95,10 +96,10 @@ void connect_tag_handlers(TagsState& tags, const WorkersState& workers, Sender<d
     QObject::connect(st, &TagsState::add_tag, st, [db, worker_id](const QString& text, const QString& worker) {
         const auto token = card_token(text);
         if (!token) {
-            vurnal::log::get()->info("Skipping invalid token: {}", s(text));
+            vurnal::log::get()->info("Skipping invalid token: {}", device::mask_card_id(s(text)));
             return;
         }
-        vurnal::log::get()->info("Adding token: {} assigned to {}", *token, s(worker));
+        vurnal::log::get()->info("Adding token: {} assigned to {}", device::mask_card_id(*token), s(worker));
         std::optional<std::string> name;
         if (!worker.isEmpty()) name = s(worker);
         send_logged(db, db::AddTag{name, *token, name ? worker_id(worker) : std::nullopt}, "Błąd wysyłania AddTag: ");
