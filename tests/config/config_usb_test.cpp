@@ -192,10 +192,14 @@ TEST_F(UsbConfiguration, WorkModeChoicesReachTheRecorder) {
 TEST_F(UsbConfiguration, FactoryResetRestoresTheRecorderAndClearsItsAlias) {
     QQuickItem* reset = find("factory_reset_button");
     ASSERT_TRUE(reset && reset->isEnabled());
+    // Busy while the recorder works: the button is disabled for a while (the
+    // simulator may already have answered when the click returns).
+    bool went_busy = false;
+    QObject::connect(reset, &QQuickItem::enabledChanged, reset, [&] { went_busy = went_busy || !reset->isEnabled(); });
     view->click(reset);
     EXPECT_EQ(state().config_alias_input(), QString());
-    EXPECT_FALSE(reset->isEnabled());  // busy
     ASSERT_TRUE(wait_until([&] { return loaded() && usb_model->slot(0).empty(); }, 30s));
+    EXPECT_TRUE(went_busy);
     EXPECT_EQ(reg(0x19), 18);   // contrast 55 %
     EXPECT_EQ(reg(0x1A), 255);  // brightness step 10
     EXPECT_EQ(reg(0x1B), 0x20); // reader mode only

@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "db/worker.h"
 #include "../handlers/db_test_support.h"
+#include "../handlers/page_window_support.h"
 #include "device/timing.h"
 #include "events_state.h"
 #include "fakes.h"
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,19 +43,9 @@ namespace vurnal::handlers {
 namespace {
 
 using globals::EventsState;
+using testing::item;
 using testing::Rows;
 using testing::wait_until;
-
-constexpr const char* kPageQml = R"(
-import QtQuick
-import Vurnal.Events
-Window {
-    width: 1280
-    height: 800
-    property alias page: page
-    EventsPage { id: page; anchors.fill: parent }
-}
-)";
 
 constexpr const char* kRecorder = "A4:CF:12:0B:3E:01";
 
@@ -68,11 +58,7 @@ protected:
 
     EventsEndToEnd() {
         // Each test its own HOME and database: the tests may run side by side.
-        testing::use_temp_home();
-        documents = std::filesystem::path(*platform::documents_dir()) /
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(db::db_path(documents).parent_path());
-        std::filesystem::create_directories(*app::app_folder());
+        documents = testing::test_documents();
         // Today is 14 March 2025 for the month shortcuts and the add form.
         set_process_clock(clock);
         sink->set_device_model(w.model);
@@ -83,22 +69,13 @@ protected:
     }
 
     ~EventsEndToEnd() override {
-        window.reset();
-        (void)worker.sender.send(db::Shutdown{});
+        testing::close_page_and_worker(window, worker);
         set_process_clock(std::make_shared<SystemClock>());
     }
 
-    void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kPageQml, QUrl(QStringLiteral("qrc:/events_e2e/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        page = window->property("page").value<QQuickItem*>();
-        ASSERT_TRUE(page);
+    void SetUp() override { 
+        testing::show_page_window(engine, testing::page_qml("Vurnal.Events", "EventsPage"), "qrc:/events_e2e/Main.qml",
+                                  window, page);
     }
 
     EventsState& ev() { return *w.globals.events_state(); }
@@ -116,15 +93,6 @@ protected:
         ASSERT_TRUE(wait_until([&] { return events().size() == 1 && ev().worker_names()->count() == 2; }));
     }
 
-    QQuickItem* item(QObject* from, std::initializer_list<const char*> path) {
-        QObject* o = from;
-        for (const char* name : path) {
-            if (!o) break;
-            o = o->property(name).value<QObject*>();
-        }
-        return qobject_cast<QQuickItem*>(o);
-    }
-
     void click(QQuickItem* target, QPointF at = QPointF(-1, -1)) {
         ASSERT_TRUE(target);
         if (at.x() < 0) at = QPointF(target->width() / 2, target->height() / 2);
@@ -139,9 +107,7 @@ protected:
         return d;
     }
 
-    bool closed(const char* dialog) {
-        return wait_until([&] { return page->property(dialog).value<QObject*>() == nullptr; });
-    }
+    bool closed(const char* dialog) { return testing::dialog_closed(page, dialog); }
 
     void pick(QObject* box, int index) { QMetaObject::invokeMethod(box, "pick", Q_ARG(QVariant, index)); }
 

@@ -29,8 +29,11 @@ inline void use_temp_home() {
 }
 
 // Every row of the query as texts; nullopt with the reason when the file or
-// the statement cannot be read.
-inline std::optional<Rows> read_db(const std::filesystem::path& file, const char* sql, std::string* error = nullptr) {
+// the statement cannot be read. The read waits up to `busy_wait_ms` for a
+// writer's lock, as the program's connections do: a test reads while the
+// database worker writes.
+inline std::optional<Rows> read_db(const std::filesystem::path& file, const char* sql, std::string* error = nullptr,
+                                   int busy_wait_ms = 5000) {
     sqlite3* db = nullptr;
     auto fail = [&](std::string why) -> std::optional<Rows> {
         if (error) *error = std::move(why);
@@ -40,6 +43,7 @@ inline std::optional<Rows> read_db(const std::filesystem::path& file, const char
         sqlite3_close(db);
         return fail("cannot open " + file.string());
     }
+    if (busy_wait_ms > 0) sqlite3_busy_timeout(db, busy_wait_ms);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         std::string why = sqlite3_errmsg(db);

@@ -9,12 +9,12 @@
 #include "platform/documents.h"
 #include "tags_workers_state.h"
 #include "db_test_support.h"
+#include "page_window_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,23 +33,13 @@ namespace vurnal::handlers {
 namespace {
 
 using globals::WorkersState;
+using testing::item;
 using testing::wait_until;
 using testing::Rows;
 
 Rows query(const std::filesystem::path& file, const char* sql) {
     return testing::read_db(file, sql).value_or(Rows{});
 }
-
-constexpr const char* kPageQml = R"(
-import QtQuick
-import Vurnal.Workers
-Window {
-    width: 1280
-    height: 800
-    property alias page: page
-    WorkersPage { id: page; anchors.fill: parent }
-}
-)";
 
 class WorkersEndToEnd : public ::testing::Test {
 protected:
@@ -60,44 +50,20 @@ protected:
 
     WorkersEndToEnd() {
         // Each test its own HOME and database: the tests may run side by side.
-        testing::use_temp_home();
-        documents = std::filesystem::path(*platform::documents_dir()) /
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(db::db_path(documents).parent_path());
-        std::filesystem::create_directories(*app::app_folder());
+        documents = testing::test_documents();
         sink->set_device_model(w.model);
         worker = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, clock});
         connect_worker_handlers(state(), worker.sender);
     }
 
-    ~WorkersEndToEnd() override {
-        window.reset();
-        (void)worker.sender.send(db::Shutdown{});
-    }
+    ~WorkersEndToEnd() override { testing::close_page_and_worker(window, worker); }
 
-    void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kPageQml, QUrl(QStringLiteral("qrc:/workers_e2e/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        page = window->property("page").value<QQuickItem*>();
-        ASSERT_TRUE(page);
+    void SetUp() override { 
+        testing::show_page_window(engine, testing::page_qml("Vurnal.Workers", "WorkersPage"),
+                                  "qrc:/workers_e2e/Main.qml", window, page);
     }
 
     WorkersState& state() { return *w.globals.workers_state(); }
-
-    QQuickItem* item(QObject* from, std::initializer_list<const char*> path) {
-        QObject* o = from;
-        for (const char* name : path) {
-            if (!o) break;
-            o = o->property(name).value<QObject*>();
-        }
-        return qobject_cast<QQuickItem*>(o);
-    }
 
     void click(QQuickItem* target) {
         ASSERT_TRUE(target);
@@ -105,16 +71,7 @@ protected:
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
-    // Typed key by key; QTest's own typing cannot produce letters outside Latin-1.
-    void type(const QString& text) {
-        for (const QChar ch : text) {
-            const auto key = static_cast<int>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(window.get(), &press);
-            QCoreApplication::sendEvent(window.get(), &release);
-        }
-    }
+    void type(const QString& text) { testing::type_text(window.get(), text); }
 
     void type_into(QObject* dialog, const char* row, const QString& text) {
         QQuickItem* field = item(dialog, {row, "field"});
@@ -132,9 +89,7 @@ protected:
         return d;
     }
 
-    bool closed(const char* dialog) {
-        return wait_until([&] { return page->property(dialog).value<QObject*>() == nullptr; });
-    }
+    bool closed(const char* dialog) { return testing::dialog_closed(page, dialog); }
 
     Rows workers() const {
         return query(db::db_path(documents), "SELECT first_name, last_name, position, department FROM workers");

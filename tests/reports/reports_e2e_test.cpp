@@ -9,6 +9,7 @@
 #include "db/schema.h"
 #include "db/worker.h"
 #include "../handlers/db_test_support.h"
+#include "../handlers/page_window_support.h"
 #include "events_state.h"
 #include "handlers/db_command_port.h"
 #include "handlers/db_sink.h"
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,18 +47,8 @@ namespace vurnal::handlers {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::item;
 using testing::wait_until;
-
-constexpr const char* kPageQml = R"(
-import QtQuick
-import Vurnal.Reports
-Window {
-    width: 1280
-    height: 800
-    property alias page: page
-    ReportsPage { id: page; anchors.fill: parent }
-}
-)";
 
 constexpr const char* kSimpleRecorder = "A4:CF:12:0B:3E:62";
 constexpr const char* kTypedRecorder = "A4:CF:12:0B:3E:63";
@@ -102,12 +92,8 @@ protected:
 
     ReportsEndToEnd() {
         // Each test its own HOME folder, database and report folder.
-        testing::use_temp_home();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        documents = fs::path(*platform::documents_dir()) / name;
+        documents = testing::test_documents();
         out = fs::path(reports_dir.path().toStdString());
-        fs::create_directories(db::db_path(documents).parent_path());
-        fs::create_directories(*app::app_folder());
         fs::remove(*app::app_folder() + "/settings.json");
         // Today is 14 March 2025 for the month shortcuts.
         set_process_clock(clock);
@@ -124,22 +110,13 @@ protected:
     }
 
     ~ReportsEndToEnd() override {
-        window.reset();
-        (void)worker.sender.send(db::Shutdown{});
+        testing::close_page_and_worker(window, worker);
         set_process_clock(std::make_shared<SystemClock>());
     }
 
-    void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kPageQml, QUrl(QStringLiteral("qrc:/reports_e2e/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        page = window->property("page").value<QQuickItem*>();
-        ASSERT_TRUE(page);
+    void SetUp() override { 
+        testing::show_page_window(engine, testing::page_qml("Vurnal.Reports", "ReportsPage"),
+                                  "qrc:/reports_e2e/Main.qml", window, page);
     }
 
     globals::EventsState& ev() { return *w.globals.events_state(); }
@@ -195,15 +172,6 @@ protected:
         ASSERT_TRUE(wait_until([&] { return rep().worker_ids()->count() == 5 && ev().worker_names()->count() == 5; }));
     }
 
-    QQuickItem* item(QObject* from, std::initializer_list<const char*> path) {
-        QObject* o = from;
-        for (const char* name : path) {
-            if (!o) break;
-            o = o->property(name).value<QObject*>();
-        }
-        return qobject_cast<QQuickItem*>(o);
-    }
-
     void click(QQuickItem* target) {
         ASSERT_TRUE(target);
         const QPointF at(target->width() / 2, target->height() / 2);
@@ -218,9 +186,7 @@ protected:
         return d;
     }
 
-    bool closed(const char* dialog) {
-        return wait_until([&] { return page->property(dialog).value<QObject*>() == nullptr; });
-    }
+    bool closed(const char* dialog) { return testing::dialog_closed(page, dialog); }
 
     QQuickItem* dialog_row(QObject* dialog, int r) {
         QObject* repeater = dialog->property("rows").value<QObject*>();

@@ -2,6 +2,7 @@
 // temporary HOME, driven as a user would: picks, typing, buttons. Checked in
 // settings.json, the database file, the exported files and the page itself.
 #include "../handlers_settings/settings_test_support.h"
+#include "../handlers/page_window_support.h"
 
 #include "common/clock.h"
 #include "common/process_values.h"
@@ -21,7 +22,6 @@
 
 #include <QFont>
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,17 +38,6 @@ namespace vurnal::handlers {
 namespace {
 
 using namespace testing;
-
-constexpr const char* kPageQml = R"(
-import QtQuick
-import Vurnal.Settings
-Window {
-    width: 1045
-    height: 880
-    property alias page: page
-    SettingsPage { id: page; anchors.fill: parent }
-}
-)";
 
 class SettingsEndToEnd : public ::testing::Test {
 protected:
@@ -75,32 +64,16 @@ protected:
         settings_handlers = connect_settings_handlers(w.globals, w.window, worker.sender, lang_dir.string());
         file_handlers = connect_import_export_handlers(w.settings(), w.window, worker.sender, log_file.string());
 
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kPageQml, QUrl(QStringLiteral("qrc:/settings_e2e/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        page = window->property("page").value<QQuickItem*>();
-        ASSERT_TRUE(page);
+        show_page_window(engine, page_qml("Vurnal.Settings", "SettingsPage", 1045, 880), "qrc:/settings_e2e/Main.qml",
+                         window, page);
     }
 
     void TearDown() override {
-        window.reset();
-        (void)worker.sender.send(db::Shutdown{});
+        close_page_and_worker(window, worker);
         if (worker.thread.joinable()) worker.thread.join();
     }
 
-    QQuickItem* item(std::initializer_list<const char*> path) {
-        QObject* o = page;
-        for (const char* name : path) {
-            if (!o) break;
-            o = o->property(name).value<QObject*>();
-        }
-        return qobject_cast<QQuickItem*>(o);
-    }
+    QQuickItem* item(std::initializer_list<const char*> path) { return testing::item(page, path); }
 
     void select_tab(int tab) {
         page->setProperty("selected_tab", tab);
@@ -120,16 +93,7 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(b, "pick", Q_ARG(QVariant, index)));
     }
 
-    // Typed key by key; QTest's own typing cannot produce letters outside Latin-1.
-    void type(const QString& text) {
-        for (const QChar ch : text) {
-            const auto key = static_cast<int>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(window.get(), &press);
-            QCoreApplication::sendEvent(window.get(), &release);
-        }
-    }
+    void type(const QString& text) { testing::type_text(window.get(), text); }
 
     // Replaces the field's text by typing.
     void type_into(std::initializer_list<const char*> field, const QString& text) {

@@ -2,6 +2,7 @@
 // a row selected, the page's buttons, the worker choice, Return, Escape and
 // Delete in the dialogs. Every step is checked in vurnal.db.
 #include "../handlers/db_test_support.h"
+#include "../handlers/page_window_support.h"
 #include "../handlers/test_support.h"
 #include "app_paths.h"
 #include "db/schema.h"
@@ -17,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,31 +72,17 @@ protected:
 
     TagsEndToEnd() {
         // Each test its own database: the tests may run side by side.
-        documents = std::filesystem::path(*platform::documents_dir()) /
-                    ("tags_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(db::db_path(documents).parent_path());
-        std::filesystem::create_directories(*app::app_folder());
+        documents = testing::test_documents("tags_");
         sink->set_device_model(w.model);
         worker = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, clock});
         connect_worker_handlers(workers(), worker.sender);
         connect_tag_handlers(tags(), workers(), worker.sender);
     }
 
-    ~TagsEndToEnd() override {
-        window.reset();
-        (void)worker.sender.send(db::Shutdown{});
-    }
+    ~TagsEndToEnd() override { testing::close_page_and_worker(window, worker); }
 
     void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kPagesQml, QUrl(QStringLiteral("qrc:/tags_e2e/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        page = window->property("page").value<QQuickItem*>();
+        ASSERT_NO_FATAL_FAILURE(testing::show_page_window(engine, kPagesQml, "qrc:/tags_e2e/Main.qml", window, page));
         workers_page = window->property("workers_page").value<QQuickItem*>();
         ASSERT_TRUE(page && workers_page);
     }
@@ -106,27 +92,7 @@ protected:
     std::filesystem::path file() const { return db::db_path(documents); }
 
     // Every row as texts; waits for the worker's write lock like the program's connections.
-    Rows query(const char* sql) const {
-        sqlite3* db = nullptr;
-        Rows out;
-        if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    std::vector<std::string> row;
-                    for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                        const auto* t = sqlite3_column_text(st, i);
-                        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-                    }
-                    out.push_back(std::move(row));
-                }
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
+    Rows query(const char* sql) const { return testing::read_db(file(), sql).value_or(Rows{}); }
     // The cards as (token, worker's first name or "-"), by token.
     Rows cards() const {
         return query("SELECT c.token, IFNULL(w.first_name || ' ' || w.position, '-') FROM cards c "
@@ -190,15 +156,7 @@ protected:
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
     void key(Qt::Key k) { QTest::keyClick(window.get(), k); }
-    void type(const QString& text) {
-        for (const QChar ch : text) {
-            const auto code = static_cast<int>(ch.toUpper().unicode());
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(window.get(), &press);
-            QCoreApplication::sendEvent(window.get(), &release);
-        }
-    }
+    void type(const QString& text) { testing::type_text(window.get(), text); }
 
     // The open dialog of the page (or the workers page) held in `property`.
     QObject* dialog(QQuickItem* owner, const char* property) {
@@ -209,9 +167,7 @@ protected:
         });
         return d && d->property("opened").toBool() ? d : nullptr;
     }
-    bool closed(QQuickItem* owner, const char* property) {
-        return wait_until([&] { return owner->property(property).value<QObject*>() == nullptr; });
-    }
+    bool closed(QQuickItem* owner, const char* property) { return testing::dialog_closed(owner, property); }
     // Opens the assign dialog for the card and picks the worker entry `index`.
     QObject* assign(const char* token, int index) {
         select(token);
