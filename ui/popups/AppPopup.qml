@@ -1,14 +1,12 @@
 import QtQuick
 import Vurnal
-import QtQuick.Controls as QC
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vurnal.Globals
 import Vurnal.Widgets
 
-// Dialog frame shared by the application popups: shadow, rounded panel and a
-// content column inset 14 on every side with 10 between its cells.
-QC.Popup {
+// Frame of the application popups, on the shared dialog shell: a content
+// column inset 14 on every side with 10 between its cells.
+DialogShell {
     id: popup
 
     required property var window
@@ -19,7 +17,6 @@ QC.Popup {
     property real fixed_height: 0
     // Puts the content in a panel with scroll bars, shown when it overflows.
     property bool scrollable: false
-    readonly property alias scroll_panel: scroll
     readonly property real preferred_height: column.implicitHeight + 28
     readonly property real host_height: parent ? parent.height : 0
     readonly property bool dark: ThemeMode.dark
@@ -33,86 +30,25 @@ QC.Popup {
     // Gives the keyboard focus to the popup's key handler itself, away from
     // a control inside that had it.
     function take_focus() {
-        keys.forceActiveFocus()
-        for (let i = 0; i < 8; ++i) {
-            const inner = keys.Window.activeFocusItem
-            if (!inner || inner === keys) break
-            inner.focus = false
-        }
+        focus_keys(true)
     }
-    signal key_accept()
-    signal key_cancel()
 
-    // Drawn at the scale of the window's content, like the page under it;
-    // every length here is in the content's logical pixels.
-    scale: WidgetTheme.item_scale(parent)
-    transformOrigin: QC.Popup.TopLeft
-    width: 420
-    height: Math.max(0, fixed_height > 0 ? Math.min(host_height - 40, fixed_height)
-                                         : Math.min(preferred_height, host_height - 40))
-    padding: 0
-    modal: false
-    focus: true
-    closePolicy: QC.Popup.NoAutoClose
-    background: Item {}
+    room_height: host_height
+    wanted_height: fixed_height > 0 ? fixed_height : preferred_height
+    body_height: preferred_height
+    // Scroll bars only for popups that ask for them; the others keep the
+    // panel's plain clip.
+    scroll_bars: scrollable
+    panel_dark: dark
+    panel_clip: true
+    scroll_name: "popup_scroll"
 
-    contentItem: Item {
-        id: frame
-
-        DropShadow {
-            anchors.fill: panel
-            source: panel
-            horizontalOffset: 0
-            verticalOffset: 4
-            radius: 16
-            samples: 33
-            color: "#55000000"
-        }
-
-        Rectangle {
-            id: panel
-            anchors.fill: parent
-            radius: 8
-            border.width: 0
-            color: popup.dark ? "#252525" : "#F0ECD9"
-            clip: true
-
-            // Scroll bars only for popups that ask for them; the others keep
-            // the panel's plain clip.
-            ScrollPanel {
-                id: scroll
-                objectName: "popup_scroll"
-                anchors.fill: parent
-                fit_content_width: true
-                h_policy: popup.scrollable ? 0 : 1
-                v_policy: popup.scrollable ? 0 : 1
-                viewport_height: popup.scrollable ? popup.preferred_height : height
-
-                FocusScope {
-                    id: keys
-                    width: parent ? parent.width : 0
-                    height: scroll.viewport_height
-                    focus: true
-                    Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                            event.accepted = true
-                            popup.key_accept()
-                        } else if (event.key === Qt.Key_Escape) {
-                            event.accepted = true
-                            popup.key_cancel()
-                        }
-                    }
-
-                    ColumnLayout {
-                        id: column
-                        x: 14
-                        y: 14
-                        width: keys.width - 28
-                        height: popup.scrollable ? implicitHeight : Math.max(0, popup.height - 28)
-                        spacing: 10
-                    }
-                }
-            }
-        }
+    scope_data: ColumnLayout {
+        id: column
+        x: 14
+        y: 14
+        width: popup.key_scope.width - 28
+        height: popup.scrollable ? implicitHeight : Math.max(0, popup.height - 28)
+        spacing: 10
     }
 }

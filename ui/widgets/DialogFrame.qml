@@ -1,9 +1,7 @@
 import QtQuick
-import QtQuick.Controls as QC
-import Qt5Compat.GraphicalEffects
 
-// The frame of the program's dialogs: a shadowed rounded panel centred in the
-// window, never taller than the window less 40 (the rest scrolls), with a
+// The frame of the program's page dialogs, on the shared dialog shell: centred
+// in the window, never taller than the window less 40 (the rest scrolls), with a
 // title, the dialog's rows and a button row holding the confirm button and,
 // while `cancel_text` is not empty, a Cancel button.
 // Keys: Return confirms; Escape only ever cancels, also when there is no
@@ -11,11 +9,9 @@ import Qt5Compat.GraphicalEffects
 // The frame takes the scale of the page it opens over, so it is drawn at the
 // window's UI scale like the page; every length here is in that page's
 // logical pixels.
-QC.Popup {
+DialogShell {
     id: dialog
 
-    // Scale of the item the dialog opens over, as the window draws it.
-    readonly property real ui_scale: WidgetTheme.item_scale(parent)
     // Window size and the opening item's place in the window, in logical
     // pixels at `ui_scale`; the dialog centres itself with them.
     property real main_window_width: parent ? parent.Window.width / ui_scale : 0
@@ -37,12 +33,10 @@ QC.Popup {
     property bool dark_button_background: dark
 
     default property alias content: body.data
-    readonly property alias key_scope: key_scope
-    readonly property alias scroll_panel: panel_scroll
     readonly property alias header: header
     readonly property alias confirm_button: confirm_button
     readonly property alias cancel_button: cancel_loader
-    readonly property real content_width: panel_scroll.visible_width - 28
+    readonly property real content_width: scroll_panel.visible_width - 28
     readonly property real button_width: (width - 28 - 10) * 0.5
     readonly property real preferred_height: form.implicitHeight + 28
 
@@ -51,7 +45,7 @@ QC.Popup {
 
     // Keyboard focus to the dialog's key handling, as after opening.
     function take_focus() {
-        key_scope.forceActiveFocus()
+        focus_keys(false)
     }
 
     // Where the opening item sits in the window, in logical pixels. The
@@ -62,117 +56,70 @@ QC.Popup {
         return Qt.point(p.x / ui_scale, p.y / ui_scale)
     }
 
-    width: 420
-    height: Math.max(0, Math.min(preferred_height, main_window_height - 40))
+    room_height: main_window_height
+    body_height: preferred_height
+    scroll_bars: true
+    panel_dark: dark
+    keys_on_tab: true
+    delete_key_enabled: delete_key_confirms
     x: main_window_width * 0.5 - width * 0.5 - host_position.x
     y: main_window_height * 0.5 - height * 0.5 - host_position.y
-    scale: ui_scale
-    transformOrigin: QC.Popup.TopLeft
-    padding: 0
-    margins: -1
-    modal: false
-    focus: true
-    closePolicy: QC.Popup.NoAutoClose
-    background: Item {}
 
-    contentItem: Item {
-        DropShadow {
-            anchors.fill: panel
-            source: panel
-            horizontalOffset: 0
-            verticalOffset: 4
-            radius: 16
-            samples: 33
-            color: WidgetTheme.rgba(0, 0, 0, 85)
+    onKey_accept: dialog.confirm()
+    onKey_cancel: dialog.cancel()
+    onKey_delete: dialog.confirm()
+
+    scope_data: Column {
+        id: form
+        x: 14
+        y: 14
+        width: dialog.content_width
+        spacing: 10
+
+        DialogHeader {
+            id: header
+            width: form.width
+            height: 30
+            title: dialog.title
+            wrap_title: false
         }
+        // Body spacer.
+        Item { width: form.width; height: 10 }
+        Column {
+            id: body
+            width: form.width
+            spacing: 10
+        }
+        Item { width: form.width; height: 10; visible: dialog.button_spacer }
+        Item {
+            id: button_row
+            width: form.width
+            height: 30
 
-        Rectangle {
-            id: panel
-            anchors.fill: parent
-            radius: 8
-            color: dialog.dark ? WidgetTheme.rgba(37, 37, 37, 255) : WidgetTheme.rgba(240, 236, 217, 255)
-
-            ScrollPanel {
-                id: panel_scroll
-                anchors.fill: parent
-                fit_content_width: true
-                viewport_height: dialog.preferred_height
-
-                FocusScope {
-                    id: key_scope
-                    width: parent ? parent.width : 0
-                    height: dialog.preferred_height
-                    focus: true
-                    activeFocusOnTab: true
-
-                    Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_Escape) {
-                            event.accepted = true
-                            dialog.cancel()
-                        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                            event.accepted = true
-                            dialog.confirm()
-                        } else if (event.key === Qt.Key_Delete && dialog.delete_key_confirms) {
-                            event.accepted = true
-                            dialog.confirm()
-                        }
-                    }
-
-                    Column {
-                        id: form
-                        x: 14
-                        y: 14
-                        width: dialog.content_width
-                        spacing: 10
-
-                        DialogHeader {
-                            id: header
-                            width: form.width
-                            height: 30
-                            title: dialog.title
-                            wrap_title: false
-                        }
-                        // Body spacer.
-                        Item { width: form.width; height: 10 }
-                        Column {
-                            id: body
-                            width: form.width
-                            spacing: 10
-                        }
-                        Item { width: form.width; height: 10; visible: dialog.button_spacer }
-                        Item {
-                            id: button_row
-                            width: form.width
-                            height: 30
-
-                            DialogButton {
-                                id: confirm_button
-                                objectName: "confirm_button"
-                                x: dialog.has_cancel ? 0 : (button_row.width - width) * 0.5
-                                width: dialog.button_width
-                                text: dialog.confirm_text
-                                danger: dialog.confirm_danger
-                                dark: dialog.dark
-                                dark_background: dialog.dark_button_background
-                                onClicked: dialog.confirm()
-                            }
-                            Loader {
-                                id: cancel_loader
-                                active: dialog.has_cancel
-                                x: dialog.button_width + 10
-                                width: dialog.button_width
-                                height: 30
-                                sourceComponent: DialogButton {
-                                    objectName: "cancel_button"
-                                    width: dialog.button_width
-                                    text: dialog.cancel_text
-                                    dark: dialog.dark
-                                    dark_background: dialog.dark_button_background
-                                    onClicked: dialog.cancel()
-                                }
-                            }
-                        }
-                    }
+            DialogButton {
+                id: confirm_button
+                objectName: "confirm_button"
+                x: dialog.has_cancel ? 0 : (button_row.width - width) * 0.5
+                width: dialog.button_width
+                text: dialog.confirm_text
+                danger: dialog.confirm_danger
+                dark: dialog.dark
+                dark_background: dialog.dark_button_background
+                onClicked: dialog.confirm()
+            }
+            Loader {
+                id: cancel_loader
+                active: dialog.has_cancel
+                x: dialog.button_width + 10
+                width: dialog.button_width
+                height: 30
+                sourceComponent: DialogButton {
+                    objectName: "cancel_button"
+                    width: dialog.button_width
+                    text: dialog.cancel_text
+                    dark: dialog.dark
+                    dark_background: dialog.dark_button_background
+                    onClicked: dialog.cancel()
                 }
             }
         }
