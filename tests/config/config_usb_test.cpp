@@ -4,18 +4,8 @@
 // recorder's registers and stored settings and in vurnal.db.
 #include "config_fixture.h"
 
-Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)
-
 namespace vurnal::handlers {
 namespace {
-
-using namespace std::chrono_literals;
-using testing::DevicesPageWindow;
-using testing::Rows;
-using testing::text;
-using testing::wait_until;
 
 constexpr const char* kMac = "A4:CF:12:0B:3E:01";  // the simulator's M563 with a display, firmware 13
 

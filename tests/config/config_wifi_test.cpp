@@ -5,17 +5,8 @@
 // requests the recorder got.
 #include "config_fixture.h"
 
-Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)
-
 namespace vurnal::handlers {
 namespace {
-
-using namespace std::chrono_literals;
-using testing::DevicesPageWindow;
-using testing::text;
-using testing::wait_until;
 
 constexpr const char* kMac = "a4:cf:12:0b:3e:02";
 

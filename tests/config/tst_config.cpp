@@ -1,11 +1,7 @@
 // Qt Quick tests of the recorder configuration popup's widgets and panel
 // rules, over the device global with no program handlers attached (the
 // tests watch the callbacks the panel raises).
-#include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
-
-#include "shared_globals.h"
+#include "../qml/quick_fixture_support.h"
 
 Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
 Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
@@ -15,12 +11,7 @@ class ConfigTestSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        // One set of globals for the process, built before QML asks for them.
-        static auto* globals = new vurnal::globals::SharedGlobals();
-        (void)globals;
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { (void)quick_test::prepare_engine(engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(config, ConfigTestSetup)

@@ -20,18 +20,8 @@
 
 #include <filesystem>
 
-Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)
-
 namespace vurnal::handlers {
 namespace {
-
-using namespace std::chrono_literals;
-using testing::DevicesPageWindow;
-using testing::Rows;
-using testing::text;
-using testing::wait_until;
 
 constexpr const char* kHala = "A4:CF:12:0B:3E:01";    // M563, serial link, alias "Hala 2", two events
 constexpr const char* kBiuro = "A4:CF:12:0B:3E:02";   // M572, network, no alias, one event
@@ -298,6 +288,9 @@ TEST_F(DevicesPage, DeleteByEscapeAnulujReturnAndUsunInTheDatabase) {
     // it would show by now.
     ASSERT_TRUE(wait_until([&] { return devices_left().size() == 2; }));
     EXPECT_EQ(devices_left(), (Rows{{kBiuro}, {kOlder}}));
+    // The page builds its cards anew from the refreshed list: wait for them.
+    ASSERT_TRUE(wait_until([&] { return w.devices().count() == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ASSERT_TRUE(open_delete(kBiuro));
     view->click(DevicesPageWindow::item(view->popup("delete_popup"), {"confirm_button"}));

@@ -23,18 +23,8 @@
 
 #include <filesystem>
 
-Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)
-
 namespace vurnal::handlers {
 namespace {
-
-using namespace std::chrono_literals;
-using testing::DevicesPageWindow;
-using testing::Rows;
-using testing::text;
-using testing::wait_until;
 
 constexpr const char* kMac = "a4:cf:12:0b:3e:02";
 

@@ -2,6 +2,7 @@
 // The devices page in a window of its own, over the test globals: the cards
 // and tiles it builds, clicks and keys as a user gives them, and renders of
 // the window for a look.
+#include "../handlers/db_test_support.h"
 #include "../handlers/test_support.h"
 #include "theme_globals.h"
 
@@ -166,3 +167,18 @@ private:
 inline QString text(QObject* o) { return o ? o->property("text").toString() : QStringLiteral("<missing>"); }
 
 }  // namespace vurnal::handlers::testing
+
+// The page tests name these without their namespace.
+namespace vurnal::handlers {
+using namespace std::chrono_literals;
+using testing::DevicesPageWindow;
+using testing::Rows;
+using testing::text;
+using testing::wait_until;
+}  // namespace vurnal::handlers
+
+// The QML modules of the page; each test program includes this file from one
+// source file.
+Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Vurnal_DevicesPlugin)

@@ -1,9 +1,5 @@
 #include "events_fixture.h"
 
-#include <QDir>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include "common/clock.h"
 #include "db/records.h"
 #include "db/sink.h"
@@ -14,7 +10,6 @@
 #include "handlers/report_handlers.h"
 #include "settings/settings.h"
 #include "shared_globals.h"
-#include "theme_globals.h"
 
 #include <chrono>
 
@@ -47,14 +42,12 @@ QVariantMap describe(const vurnal::db::DbCommand& cmd) {
 }  // namespace
 
 EventsFixture::EventsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent)
-    : QObject(parent), globals_(globals) {
+    : QuickFixture(globals, QStringLiteral(EVENTS_SHOT_DIR), parent) {
     auto [tx, rx] = vurnal::make_channel<vurnal::db::DbCommand>();
     commands_ = std::move(rx);
     vurnal::handlers::connect_events_handlers(*globals_, tx);
     vurnal::handlers::connect_report_handlers(*globals_, tx);
 }
-
-QString EventsFixture::shot_dir() const { return QStringLiteral(EVENTS_SHOT_DIR); }
 
 void EventsFixture::set_workers(const QStringList& names) {
     QList<int> ids;
@@ -63,14 +56,7 @@ void EventsFixture::set_workers(const QStringList& names) {
     select_workers({});
 }
 
-void EventsFixture::select_workers(const QList<int>& positions) {
-    auto* ev = globals_->events_state();
-    QList<int> flags(ev->worker_names()->count(), 0);
-    for (int p : positions)
-        if (p >= 0 && p < flags.size()) flags[p] = 1;
-    ev->selected_workers()->replace(flags);
-    Q_EMIT globals_->reports_state()->apply_worker_selection(QVariant::fromValue<QObject*>(ev->selected_workers()));
-}
+void EventsFixture::select_workers(const QList<int>& positions) { quick_test::choose_workers(*globals_, positions); }
 
 void EventsFixture::set_events(const QVariantList& events) {
     std::vector<vurnal::db::Event> list;
@@ -111,22 +97,8 @@ void EventsFixture::set_today(int year, int month, int day) {
     vurnal::set_process_clock(std::make_shared<vurnal::TestClock>(d + hours(12)));
 }
 
-void EventsFixture::set_dark(bool dark) {
-    const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;
-    globals_->theme()->set_source({[scheme] { return scheme; }, nullptr, nullptr});
-}
-
 QList<int> EventsFixture::saved_worker_ids() const {
     QList<int> ids;
     for (auto id : vurnal::app::load_settings().report_selected_worker_ids) ids.append(static_cast<int>(id));
     return ids;
-}
-
-QString EventsFixture::grab(QObject* item, const QString& name) const {
-    auto* quick = qobject_cast<QQuickItem*>(item);
-    QQuickWindow* window = quick ? quick->window() : qobject_cast<QQuickWindow*>(item);
-    if (!window) return {};
-    QDir().mkpath(shot_dir());
-    const QString path = shot_dir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window->grabWindow().save(path) ? path : QString();
 }

@@ -3,25 +3,16 @@
 // handlers of the events and reports globals, connected to a database channel
 // whose commands the fixture records, and a stand-in for the database's
 // refresh that lists given workers and events.
-#include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include "../qml/quick_fixture_support.h"
 
 #include "common/channel.h"
 #include "db/commands.h"
 
-namespace vurnal::globals {
-class SharedGlobals;
-}
-
-class EventsFixture : public QObject {
+class EventsFixture : public QuickFixture {
     Q_OBJECT
-    Q_PROPERTY(QString shot_dir READ shot_dir CONSTANT)
 
 public:
     explicit EventsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent = nullptr);
-
-    QString shot_dir() const;
 
     // Worker display names, ids 1, 2, ... in list order, as a database refresh
     // lists them; nobody selected.
@@ -38,13 +29,9 @@ public:
     // The cards of a worker as the database answers GetTagsForWorker.
     Q_INVOKABLE void answer_worker_tags(const QStringList& tokens);
     Q_INVOKABLE void set_today(int year, int month, int day);
-    Q_INVOKABLE void set_dark(bool dark);
     // The saved selection of settings.json (worker ids).
     Q_INVOKABLE QList<int> saved_worker_ids() const;
-    // Renders the window of `item` into <shot_dir>/<name>.png; answers the path or "".
-    Q_INVOKABLE QString grab(QObject* item, const QString& name) const;
 
 private:
-    vurnal::globals::SharedGlobals* globals_;
     vurnal::Receiver<vurnal::db::DbCommand> commands_;
 };

@@ -1,9 +1,5 @@
 #include "reports_fixture.h"
 
-#include <QDir>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include "common/clock.h"
 #include "events_state.h"
 #include "handlers/db_sink.h"
@@ -15,7 +11,6 @@
 #include "reports_state.h"
 #include "settings/settings.h"
 #include "shared_globals.h"
-#include "theme_globals.h"
 
 #include <chrono>
 #include <deque>
@@ -84,15 +79,14 @@ QVariantMap describe(const db::DbCommand& cmd) {
 }  // namespace
 
 ReportsFixture::ReportsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent)
-    : QObject(parent), globals_(globals), dialogs_(std::make_shared<ScriptedSaveDialogs>()) {
+    : QuickFixture(globals, QStringLiteral(REPORTS_SHOT_DIR), parent),
+      dialogs_(std::make_shared<ScriptedSaveDialogs>()) {
     auto [tx, rx] = vurnal::make_channel<db::DbCommand>();
     commands_ = std::move(rx);
     vurnal::platform::set_file_dialogs(dialogs_);
     vurnal::handlers::connect_events_handlers(*globals_, tx);
     vurnal::handlers::connect_report_handlers(*globals_, tx);
 }
-
-QString ReportsFixture::shot_dir() const { return QStringLiteral(REPORTS_SHOT_DIR); }
 
 void ReportsFixture::set_workers(const QStringList& names, const QList<int>& ids) {
     QList<int> list = ids;
@@ -103,14 +97,7 @@ void ReportsFixture::set_workers(const QStringList& names, const QList<int>& ids
     ev->set_selected_worker_count(0);
 }
 
-void ReportsFixture::select_workers(const QList<int>& positions) {
-    auto* ev = globals_->events_state();
-    QList<int> flags(ev->worker_names()->count(), 0);
-    for (int p : positions)
-        if (p >= 0 && p < flags.size()) flags[p] = 1;
-    ev->selected_workers()->replace(flags);
-    Q_EMIT globals_->reports_state()->apply_worker_selection(QVariant::fromValue<QObject*>(ev->selected_workers()));
-}
+void ReportsFixture::select_workers(const QList<int>& positions) { quick_test::choose_workers(*globals_, positions); }
 
 void ReportsFixture::set_rows(const QVariantList& rows) {
     QList<QVariantList> list;
@@ -151,22 +138,8 @@ void ReportsFixture::set_utc_time(int year, int month, int day, int hour, int mi
     vurnal::set_process_clock(std::make_shared<vurnal::TestClock>(d + hours(hour) + minutes(minute)));
 }
 
-void ReportsFixture::set_dark(bool dark) {
-    const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;
-    globals_->theme()->set_source({[scheme] { return scheme; }, nullptr, nullptr});
-}
-
 QList<int> ReportsFixture::saved_worker_ids() const {
     QList<int> ids;
     for (auto id : vurnal::app::load_settings().report_selected_worker_ids) ids.append(static_cast<int>(id));
     return ids;
-}
-
-QString ReportsFixture::grab(QObject* item, const QString& name) const {
-    auto* quick = qobject_cast<QQuickItem*>(item);
-    QQuickWindow* window = quick ? quick->window() : qobject_cast<QQuickWindow*>(item);
-    if (!window) return {};
-    QDir().mkpath(shot_dir());
-    const QString path = shot_dir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window->grabWindow().save(path) ? path : QString();
 }

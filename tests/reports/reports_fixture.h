@@ -4,29 +4,20 @@
 // whose commands the fixture records, save dialogs that answer from a queue,
 // and stand-ins for the database's replies (worker lists, report rows, the
 // recorder-model check).
-#include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include "../qml/quick_fixture_support.h"
 
 #include <memory>
 
 #include "common/channel.h"
 #include "db/commands.h"
 
-namespace vurnal::globals {
-class SharedGlobals;
-}
-
 class ScriptedSaveDialogs;
 
-class ReportsFixture : public QObject {
+class ReportsFixture : public QuickFixture {
     Q_OBJECT
-    Q_PROPERTY(QString shot_dir READ shot_dir CONSTANT)
 
 public:
     explicit ReportsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent = nullptr);
-
-    QString shot_dir() const;
 
     // Worker display names with the given ids (1, 2, ... without), as a
     // database refresh lists them; nobody selected.
@@ -49,14 +40,10 @@ public:
     // Today (and now: 12:00 UTC) of the program's clock; a UTC time as well.
     Q_INVOKABLE void set_today(int year, int month, int day);
     Q_INVOKABLE void set_utc_time(int year, int month, int day, int hour, int minute);
-    Q_INVOKABLE void set_dark(bool dark);
     // The saved selection of settings.json (worker ids).
     Q_INVOKABLE QList<int> saved_worker_ids() const;
-    // Renders the window of `item` into <shot_dir>/<name>.png; answers the path or "".
-    Q_INVOKABLE QString grab(QObject* item, const QString& name) const;
 
 private:
-    vurnal::globals::SharedGlobals* globals_;
     vurnal::Receiver<vurnal::db::DbCommand> commands_;
     std::shared_ptr<ScriptedSaveDialogs> dialogs_;
 };

@@ -1,15 +1,9 @@
 #include "settings_fixture.h"
 
-#include <QDir>
-#include <QImage>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include "panel_states.h"
 #include "settings/settings.h"
 #include "settings_state.h"
 #include "shared_globals.h"
-#include "theme_globals.h"
 #include "ui_globals.h"
 #include "ui_texts.h"
 
@@ -17,7 +11,7 @@ using vurnal::globals::AppUpdateState;
 using vurnal::globals::SettingsState;
 
 SettingsFixture::SettingsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent)
-    : QObject(parent), globals_(globals) {
+    : QuickFixture(globals, QStringLiteral(SETTINGS_SHOT_DIR), parent) {
     SettingsState* s = globals->settings_state();
     AppUpdateState* u = globals->app_update_state();
     const auto plain = [this](const char* name) { return [this, name] { record(QLatin1String(name), {}); }; };
@@ -35,13 +29,6 @@ SettingsFixture::SettingsFixture(vurnal::globals::SharedGlobals* globals, QObjec
     connect(s, &SettingsState::export_logs, this, plain("export_logs"));
     connect(u, &AppUpdateState::check_app_update, this, plain("check_app_update"));
     connect(u, &AppUpdateState::download_app_update, this, plain("download_app_update"));
-}
-
-QString SettingsFixture::shot_dir() const { return QStringLiteral(SETTINGS_SHOT_DIR); }
-
-void SettingsFixture::clear_calls() {
-    calls_.clear();
-    Q_EMIT callsChanged();
 }
 
 void SettingsFixture::reset() {
@@ -73,20 +60,6 @@ void SettingsFixture::set_languages(const QStringList& names, int index) {
     s->set_language_index(index);
 }
 
-void SettingsFixture::set_dark(bool dark) {
-    const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;
-    globals_->theme()->set_source({[scheme] { return scheme; }, nullptr, nullptr});
-}
-
-QString SettingsFixture::grab(QObject* item, const QString& name) const {
-    auto* quick = qobject_cast<QQuickItem*>(item);
-    QQuickWindow* window = quick ? quick->window() : qobject_cast<QQuickWindow*>(item);
-    if (!window) return {};
-    QDir().mkpath(shot_dir());
-    const QString path = shot_dir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window->grabWindow().save(path) ? path : QString();
-}
-
 QVariantMap SettingsFixture::snapshot() const {
     const SettingsState* s = globals_->settings_state();
     QVariantMap m;
@@ -100,6 +73,5 @@ QVariantMap SettingsFixture::snapshot() const {
 }
 
 void SettingsFixture::record(const QString& name, const QVariantList& args) {
-    calls_.append(QVariantMap{{"name", name}, {"args", args}, {"state", snapshot()}});
-    Q_EMIT callsChanged();
+    QuickFixture::record(name, args, {{"state", snapshot()}});
 }

@@ -1,10 +1,5 @@
 #include "tags_fixture.h"
 
-#include <QDir>
-#include <QImage>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include "handlers/db_sink.h"
 #include "handlers/tags_handlers.h"
 #include "shared_globals.h"
@@ -12,8 +7,7 @@
 using vurnal::globals::TagsState;
 
 TagsFixture::TagsFixture(vurnal::globals::SharedGlobals* globals, QObject* parent)
-    : QObject(parent),
-      globals_(globals),
+    : QuickFixture(globals, QStringLiteral(TAGS_SHOT_DIR), parent),
       state_(globals->tags_state()),
       sink_(std::make_unique<vurnal::handlers::GlobalsDbSink>(globals)) {
     connect(state_, &TagsState::filter_tags, this, [this](const QString& text) {
@@ -62,11 +56,6 @@ void TagsFixture::set_workers(const QStringList& names, const QVariantList& ids)
                                       names_);
 }
 
-void TagsFixture::clear_calls() {
-    calls_.clear();
-    Q_EMIT callsChanged();
-}
-
 void TagsFixture::ask_reassign(const QString& tag, const QString& worker) {
     sink_->ask_tag_reassignment(tag.toStdString(), worker.toStdString());
 }
@@ -81,24 +70,4 @@ void TagsFixture::report_added_worker(const QString& name, int id) {
     ids.append(id);
     set_workers(names_ + QStringList{name}, ids);
     sink_->on_worker_added(name.toStdString());
-}
-
-void TagsFixture::set_dark(bool dark) {
-    const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;
-    globals_->theme()->set_source({[scheme] { return scheme; }, nullptr, nullptr});
-}
-
-QString TagsFixture::grab(QObject* item, const QString& name) const {
-    auto* quick = qobject_cast<QQuickItem*>(item);
-    QQuickWindow* window = quick ? quick->window() : qobject_cast<QQuickWindow*>(item);
-    if (!window) return {};
-    const QString dir = QStringLiteral(TAGS_SHOT_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window->grabWindow().save(path) ? path : QString();
-}
-
-void TagsFixture::record(const QString& name, const QVariantList& args) {
-    calls_.append(QVariantMap{{"name", name}, {"args", args}});
-    Q_EMIT callsChanged();
 }

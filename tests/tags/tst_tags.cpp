@@ -1,11 +1,6 @@
 // Qt Quick tests of the tags page and its dialogs, with a stand-in for the
 // program side of the TagsState callbacks.
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest>
-
-#include "shared_globals.h"
+#include "../qml/quick_fixture_support.h"
 #include "tags_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
@@ -17,13 +12,7 @@ class TagsTestSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        // One set of globals for the process, built before QML asks for them.
-        static auto* globals = new vurnal::globals::SharedGlobals();
-        auto* fixture = new TagsFixture(globals, engine);
-        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), fixture);
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { quick_test::install<TagsFixture>(engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tags, TagsTestSetup)

@@ -1,10 +1,5 @@
 #include "workers_fixture.h"
 
-#include <QDir>
-#include <QImage>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include <algorithm>
 
 #include "handlers/workers_handlers.h"
@@ -24,7 +19,7 @@ QString display_name(const QVariantMap& w) {
 }  // namespace
 
 WorkersFixture::WorkersFixture(vurnal::globals::SharedGlobals* globals, QObject* parent)
-    : QObject(parent), globals_(globals), state_(globals->workers_state()) {
+    : QuickFixture(globals, QStringLiteral(WORKERS_SHOT_DIR), parent), state_(globals->workers_state()) {
     connect(state_, &WorkersState::filter_workers, this, [this](const QString& text) {
         record(QStringLiteral("filter_workers"), {text});
         // The handler filters with the text it gets; the page stores it afterwards.
@@ -89,8 +84,6 @@ WorkersFixture::WorkersFixture(vurnal::globals::SharedGlobals* globals, QObject*
     });
 }
 
-QString WorkersFixture::shot_dir() const { return QStringLiteral(WORKERS_SHOT_DIR); }
-
 void WorkersFixture::set_workers(const QVariantList& workers) {
     workers_.clear();
     next_id_ = 1;
@@ -106,34 +99,10 @@ void WorkersFixture::set_workers(const QVariantList& workers) {
 
 void WorkersFixture::set_widths_connected(bool connected) { widths_connected_ = connected; }
 
-void WorkersFixture::set_dark(bool dark) {
-    const int scheme = dark ? vurnal::globals::SchemeDark : vurnal::globals::SchemeLight;
-    globals_->theme()->set_source({[scheme] { return scheme; }, nullptr, nullptr});
-}
-
-void WorkersFixture::clear_calls() {
-    calls_.clear();
-    Q_EMIT callsChanged();
-}
-
 QVariantMap WorkersFixture::stored(int id) const {
     for (const auto& w : workers_)
         if (w.value(QStringLiteral("id")).toInt() == id) return w;
     return {};
-}
-
-QString WorkersFixture::grab(QObject* item, const QString& name) const {
-    auto* quick = qobject_cast<QQuickItem*>(item);
-    QQuickWindow* window = quick ? quick->window() : qobject_cast<QQuickWindow*>(item);
-    if (!window) return {};
-    QDir().mkpath(shot_dir());
-    const QString path = shot_dir() + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window->grabWindow().save(path) ? path : QString();
-}
-
-void WorkersFixture::record(const QString& name, const QVariantList& args) {
-    calls_.append(QVariantMap{{"name", name}, {"args", args}});
-    Q_EMIT callsChanged();
 }
 
 QVariantList WorkersFixture::row_of(const QVariantMap& w) const {
