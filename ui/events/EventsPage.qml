@@ -239,9 +239,10 @@ Item {
         onRow_selected: (index) => EventsState.selected_event_row = index
     }
 
-    ControlArea {
+    ToolbarStrip {
         id: action_area
         objectName: "action_area"
+        dark: ThemeMode.dark
         x: 0
         y: events_table.height
         width: page.bar_width
@@ -307,9 +308,10 @@ Item {
         }
     }
 
-    ControlArea {
+    ToolbarStrip {
         id: workers_area
         objectName: "workers_area"
+        dark: ThemeMode.dark
         x: 0
         y: action_area.y + action_area.height
         width: page.bar_width
@@ -353,9 +355,10 @@ Item {
         }
     }
 
-    ControlArea {
+    ToolbarStrip {
         id: date_area
         objectName: "date_area"
+        dark: ThemeMode.dark
         x: 0
         y: workers_area.y + workers_area.height
         width: page.bar_width

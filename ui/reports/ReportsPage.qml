@@ -206,9 +206,10 @@ Item {
         onRow_selected: (index) => ReportsState.selected_report_row = index
     }
 
-    FilterPanel {
+    ToolbarStrip {
         id: action_panel
         objectName: "action_panel"
+        dark: ThemeMode.dark
         x: 0
         y: reports_table.height
         width: page.bar_width
@@ -337,9 +338,10 @@ Item {
         }
     }
 
-    FilterPanel {
+    ToolbarStrip {
         id: worker_panel
         objectName: "worker_panel"
+        dark: ThemeMode.dark
         x: 0
         y: measuring_row.y
         width: page.bar_width
@@ -382,9 +384,10 @@ Item {
         }
     }
 
-    FilterPanel {
+    ToolbarStrip {
         id: date_panel
         objectName: "date_panel"
+        dark: ThemeMode.dark
         x: 0
         y: worker_panel.y + worker_panel.height
         width: page.bar_width

@@ -1,7 +1,6 @@
 import QtQuick
 import Vurnal.Globals
 import Vurnal.Widgets
-import Vurnal.Workers
 
 // Assigns the card `TagsState.tag_to_assign` to a worker chosen from the
 // program's worker list. The list's first two entries stand for "no worker"
@@ -115,6 +114,7 @@ DialogFrame {
     WorkerFieldRow {
         id: tag_row
         objectName: "tag_row"
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_tag
         read_only: true

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vurnal.Globals
 import Vurnal.Widgets
-import Vurnal.Workers
 
 // The tags page: the card table, a bar with the delete, assign and unassign
 // buttons and a filter bar. The page keeps no card data: it shows TagsState
@@ -171,6 +170,7 @@ Item {
 
         ToolbarCard {
             id: button_section
+            dark: Theme.dark_color_scheme
             width: button_scroll.viewport_width
             row_height: Math.max(32, delete_button.implicitHeight, assign_button.implicitHeight,
                                  unassign_button.implicitHeight)
@@ -225,6 +225,7 @@ Item {
 
         ToolbarCard {
             id: filter_section
+            dark: Theme.dark_color_scheme
             width: filter_scroll.viewport_width
             row_height: Math.max(32, Math.ceil(filter_label.implicitHeight))
             row_minimum_width: Math.ceil(filter_label.implicitWidth) + 10 + 160

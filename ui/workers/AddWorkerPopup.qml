@@ -33,6 +33,7 @@ DialogFrame {
 
     WorkerFieldRow {
         id: first_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_first_name
         placeholder_text: UiTexts.lbl_first_name
@@ -41,6 +42,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: last_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_last_name
         placeholder_text: UiTexts.lbl_last_name
@@ -49,12 +51,14 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: position_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_position
         placeholder_text: UiTexts.col_worker_position
     }
     WorkerFieldRow {
         id: department_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_dept
         placeholder_text: UiTexts.col_worker_dept

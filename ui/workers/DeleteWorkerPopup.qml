@@ -48,6 +48,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: first_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_first_name
         read_only: true
@@ -55,6 +56,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: last_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_last_name
         read_only: true
@@ -62,6 +64,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: position_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_position
         read_only: true
@@ -69,6 +72,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: department_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_dept
         read_only: true

@@ -39,6 +39,7 @@ DialogFrame {
 
     WorkerFieldRow {
         id: first_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_first_name
         placeholder_text: UiTexts.lbl_first_name
@@ -48,6 +49,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: last_name_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.lbl_last_name
         placeholder_text: UiTexts.lbl_last_name
@@ -57,6 +59,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: position_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_position
         placeholder_text: UiTexts.col_worker_position
@@ -64,6 +67,7 @@ DialogFrame {
     }
     WorkerFieldRow {
         id: department_row
+        dark: ThemeMode.dark
         width: dialog.content_width
         label_text: UiTexts.col_worker_dept
         placeholder_text: UiTexts.col_worker_dept

@@ -138,6 +138,7 @@ Item {
 
         ToolbarCard {
             id: button_section
+            dark: Theme.dark_color_scheme
             width: button_scroll.viewport_width
             row_height: Math.max(32, add_button.implicitHeight, edit_button.implicitHeight, delete_button.implicitHeight)
             row_minimum_width: Math.max(32, add_button.implicitWidth) + Math.max(32, edit_button.implicitWidth)
@@ -190,6 +191,7 @@ Item {
 
         ToolbarCard {
             id: filter_section
+            dark: Theme.dark_color_scheme
             width: filter_scroll.viewport_width
             row_height: Math.max(32, Math.ceil(filter_label.implicitHeight))
             row_minimum_width: Math.ceil(filter_label.implicitWidth) + 10 + 160

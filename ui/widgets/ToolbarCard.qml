@@ -1,11 +1,12 @@
 import QtQuick
-import Vurnal.Globals
 
-// Rounded card of the page's button and filter bars. It fills the width it is
+// Rounded card of a page's button and filter bars. It fills the width it is
 // given less 10 at the right; the content row is inset 7 on every side.
+// The page binds `dark` to the colour scheme it follows.
 Item {
     id: card
 
+    property bool dark: WidgetTheme.dark
     // Minimum width and height of the content row.
     property real row_minimum_width: 0
     property real row_height: 32
@@ -25,7 +26,7 @@ Item {
         height: card.row_height + 14
         radius: 8
         border.width: 0
-        color: Theme.dark_color_scheme ? "#292828" : "#7C7B71"
+        color: card.dark ? "#292828" : "#7C7B71"
 
         Item {
             id: row_area

@@ -1,12 +1,12 @@
 import QtQuick
-import Vurnal.Globals
-import Vurnal.Widgets
 
 // One framed row of a worker dialog: a caption and its text field.
-// The frame turns red-orange while `error` is set.
+// The frame turns red-orange while `error` is set. The dialog binds `dark`
+// to the colour scheme it follows.
 Rectangle {
     id: row
 
+    property bool dark: WidgetTheme.dark
     property string label_text: ""
     property string placeholder_text: ""
     property bool read_only: false
@@ -37,7 +37,7 @@ Rectangle {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
-        color: ThemeMode.dark ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000"
+        color: row.dark ? WidgetTheme.rgba(232, 232, 232, 255) : "#000000"
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
