@@ -13,8 +13,6 @@
 //   cmake --build build-bench --target bench_events_page && build-bench/bench/bench_events_page
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "events_state.h"
 #include "handlers/filter_state.h"
 #include "list_models.h"
+#include "offscreen_app.h"
 #include "reports_state.h"
 #include "settings_state.h"
 #include "shared_globals.h"
@@ -88,13 +87,7 @@ const Range kWhole{"2000-01-01", "2099-12-31", {1, 1, 2000}, {31, 12, 2099}};
 // The posted list, the page's globals and the database, made once.
 struct Page {
     Page() {
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QGuiApplication(argc, argv);
-        }
+        ensure_offscreen_app();
         db = std::move(*db::open_db(database()));
         auto state = db::load_db_state(db);
         events = std::make_shared<const std::vector<db::Event>>(std::move(state->events));

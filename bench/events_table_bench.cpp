@@ -4,8 +4,6 @@
 // sort of the month's rows.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdio>
 
 #include "db/rows.h"
@@ -13,6 +11,7 @@
 #include "events_state.h"
 #include "handlers/filter_state.h"
 #include "list_models.h"
+#include "offscreen_app.h"
 #include "settings_state.h"
 #include "shared_globals.h"
 
@@ -23,8 +22,9 @@ using namespace vurnal;
 constexpr int kWorkers = 100;
 constexpr int kEvents = 300000;
 
-const std::vector<db::Event>& events() {
-    static const std::vector<db::Event> list = [] {
+// The list as the database worker posts it, shared with the table.
+const db::EventList& posted() {
+    static const db::EventList list = std::make_shared<const std::vector<db::Event>>([] {
         std::vector<db::Event> out;
         out.reserve(kEvents);
         const char* markers[] = {"Start", "Break", "Start", "Stop"};
@@ -47,26 +47,15 @@ const std::vector<db::Event>& events() {
             out.push_back(std::move(e));
         }
         return out;
-    }();
+    }());
     return list;
 }
-
-// The list as the database worker posts it, shared with the table.
-const db::EventList& posted() {
-    static const db::EventList list = std::make_shared<const std::vector<db::Event>>(events());
-    return list;
-}
+const std::vector<db::Event>& events() { return *posted(); }
 
 struct Page {
     Page() {
         posted();  // generated once, outside the timings
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QGuiApplication(argc, argv);
-        }
+        ensure_offscreen_app();
         QStringList names;
         for (int w = 0; w < kWorkers; ++w)
             names.append(QString::fromStdString("Imię" + std::to_string(w) + " Nazwisko" + std::to_string(w)));

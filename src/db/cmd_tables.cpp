@@ -114,7 +114,7 @@ Status handle(SyncEventSelectionFromReport c, DbContext& ctx) {
     std::string start_id, end_id;
     for (const auto& e : *ctx.lists->events) {
         if (!is_valid_time_text(e.dateTime)) continue;
-        if (trim(reorder_at_last_blank(e.temp_workerName.str(), ctx.name_order)) != worker) continue;
+        if (trim(reorder_at_last_blank(e.temp_workerName, ctx.name_order)) != worker) continue;
         auto head = e.dateTime.substr(0, 16);
         if (start_id.empty() && !start.empty() && head == start) start_id = std::to_string(e.id);
         if (end_id.empty() && !end.empty() && head == end) end_id = std::to_string(e.id);

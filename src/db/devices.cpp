@@ -123,7 +123,7 @@ Status handle(CheckDeviceTypes c, DbContext& ctx) {
         auto sd = std::chrono::sys_days(d);
         if (sd < from || sd > to) continue;
         if (!c.selected_workers.empty()) {
-            auto name = trim(reorder_full_name(e.temp_workerName.str(), ctx.name_order));
+            auto name = trim(reorder_full_name(e.temp_workerName, ctx.name_order));
             bool hit = false;
             for (const auto& w : c.selected_workers) hit = hit || trim(w) == name;
             if (!hit) continue;

@@ -17,18 +17,24 @@ std::string format_display_name(std::string_view first, std::string_view last, i
     return out;
 }
 
-std::string reorder_full_name(const std::string& full, int32_t name_order) {
-    if (name_order == 0 || full.empty()) return full;
-    auto p = full.find(' ');
-    if (p == std::string::npos) return full;
-    return full.substr(p + 1) + " " + full.substr(0, p);
+namespace {
+// The part after the blank at `p`, a blank, then the part before it; `full`
+// itself when there is no blank (`p` is npos).
+std::string swap_at(std::string_view full, size_t p) {
+    if (p == std::string_view::npos) return std::string(full);
+    std::string out;
+    out.reserve(full.size());
+    out.append(full.substr(p + 1)).append(" ").append(full.substr(0, p));
+    return out;
+}
+}  // namespace
+
+std::string reorder_full_name(std::string_view full, int32_t name_order) {
+    return name_order == 0 ? std::string(full) : swap_at(full, full.find(' '));
 }
 
-std::string reorder_at_last_blank(const std::string& full, int32_t name_order) {
-    if (name_order == 0) return full;
-    auto p = full.rfind(' ');
-    if (p == std::string::npos) return full;
-    return full.substr(p + 1) + " " + full.substr(0, p);
+std::string reorder_at_last_blank(std::string_view full, int32_t name_order) {
+    return name_order == 0 ? std::string(full) : swap_at(full, full.rfind(' '));
 }
 
 std::string strike_through(std::string_view text) {

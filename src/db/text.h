@@ -12,9 +12,9 @@ namespace vurnal::db {
 // First name alone when the last name is empty; else both, in the chosen order.
 std::string format_display_name(std::string_view first, std::string_view last, int32_t name_order);
 // "first last" put into display order, split at the first blank.
-std::string reorder_full_name(const std::string& full, int32_t name_order);
+std::string reorder_full_name(std::string_view full, int32_t name_order);
 // "first last" put into display order, split at the last blank (events table).
-std::string reorder_at_last_blank(const std::string& full, int32_t name_order);
+std::string reorder_at_last_blank(std::string_view full, int32_t name_order);
 // Every character followed by U+0336.
 std::string strike_through(std::string_view text);
 std::string trim(std::string_view s);

@@ -60,6 +60,16 @@ private:
         post([summary](UpdateUiSink& s) { s.apply_app_update_info(summary); });
     }
 
+    // Fetches a manifest when no check has kept one; the failure's text when
+    // none can be had.
+    std::optional<std::string> fetch_missing_manifest() {
+        if (manifest_) return std::nullopt;
+        auto m = fetch_update_manifest(config_);
+        if (!m) return m.error().text;
+        manifest_ = std::move(*m);
+        return std::nullopt;
+    }
+
     void handle(const CheckAppUpdate&) { check(true); }
     void handle(const CheckAppUpdateSilent&) { check(false); }
 
@@ -72,14 +82,10 @@ private:
             post([](UpdateUiSink& s) { s.apply_app_download_failed(kNoUpdateServiceText); });
             return;
         }
-        if (!manifest_) {
-            auto m = fetch_update_manifest(config_);
-            if (!m) {
-                std::string msg = "Pobieranie nie powiodlo sie: " + m.error().text;
-                post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
-                return;
-            }
-            manifest_ = std::move(*m);
+        if (auto error = fetch_missing_manifest()) {
+            std::string msg = "Pobieranie nie powiodlo sie: " + *error;
+            post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
+            return;
         }
         const AppUpdateInfo& app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
         staged_.clear();
@@ -138,9 +144,7 @@ private:
         log_->info("Sprawdzanie dostępności aktualizacji firmware dla {} (model={}, wersja={})", cmd.mac,
                    cmd.model_code, cmd.version);
         post([mac = cmd.mac, v = cmd.version](UpdateUiSink& s) { s.apply_firmware_check_started(mac, v); });
-        if (!manifest_)
-            if (auto m = fetch_update_manifest(config_)) manifest_ = std::move(*m);
-        if (!manifest_) {
+        if (fetch_missing_manifest()) {
             log_->warn("Nie udało się pobrać manifestu aktualizacji dla {} — sprawdzanie wersji przerwane", cmd.mac);
             post([mac = cmd.mac](UpdateUiSink& s) { s.apply_firmware_check_aborted(mac); });
             return;
@@ -162,15 +166,11 @@ private:
         }
         // Without a manifest the request would end with no answer and discovery
         // left off; fetch one as a firmware check does, and report a failure.
-        if (!manifest_) {
-            auto m = fetch_update_manifest(config_);
-            if (!m) {
-                resume_discovery(cmd);
-                std::string msg = "Pobieranie firmware nie powiodlo sie: " + m.error().text;
-                post([mac = cmd.mac, msg](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, msg); });
-                return;
-            }
-            manifest_ = std::move(*m);
+        if (auto error = fetch_missing_manifest()) {
+            resume_discovery(cmd);
+            std::string msg = "Pobieranie firmware nie powiodlo sie: " + *error;
+            post([mac = cmd.mac, msg](UpdateUiSink& s) { s.apply_firmware_download_failed(mac, msg); });
+            return;
         }
         const FirmwareInfo* entry = firmware_for_model(*manifest_, cmd.model_code);
         if (entry == nullptr) {

@@ -3,18 +3,14 @@
 // cards' texts and parts follow their rows, and the delete and forced update
 // popups act as the user answers them (checked in the database file and on
 // the update thread's channel).
-#include "app_paths.h"
 #include "db/schema.h"
 #include "db/worker.h"
 #include "handlers/db_command_port.h"
 #include "handlers/db_sink.h"
 #include "handlers/device_workers.h"
 #include "panel_states.h"
-#include "platform/documents.h"
 #include "../handlers/db_test_support.h"
 #include "page_fixture.h"
-
-#include <sqlite3.h>
 
 #include <QSignalSpy>
 
@@ -37,19 +33,6 @@ INSERT INTO events (card_id, worker_id, device_id, occurred_at, event_type, even
   (1, 1, 2, '2025-03-04T07:00:00Z', 'Start', '', 'USB');
 )";
 
-// The schema as the program writes it, then the rows.
-void seed_database(const std::filesystem::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    for (const auto& statement : db::schema_statements())
-        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 template <class T, class C>
 int count_of(Receiver<C>& rx, std::chrono::milliseconds within, std::vector<T>* seen = nullptr) {
     int n = 0;
@@ -69,16 +52,12 @@ class DevicesPage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         testing::ensure_app();
-        testing::use_temp_home();
     }
 
     DevicesPage() {
-        documents = std::filesystem::path(*platform::documents_dir()) /
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        documents = testing::test_documents();
         db_file = db::db_path(documents);
-        std::filesystem::create_directories(db_file.parent_path());
-        std::filesystem::create_directories(*app::app_folder());
-        seed_database(db_file, kSeed);
+        testing::seed_database(db_file, kSeed);
         database = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, clock});
         wired = std::make_unique<DeviceWiring>(&w.window, std::make_shared<DbCommandDevicePort>(database.sender));
         sink->set_device_model(wired->model());

@@ -4,7 +4,6 @@
 // poll. The card of the recorder found shows its clock, memory card, firmware
 // and battery; its sync and fetch buttons reach the recorder, and the fetched
 // events end in the database under it.
-#include "app_paths.h"
 #include "db/schema.h"
 #include "db/worker.h"
 #include "device/time/mono_clock.h"
@@ -14,12 +13,9 @@
 #include "handlers/device_workers.h"
 #include "handlers/wifi_wiring.h"
 #include "handlers/window_handlers.h"
-#include "platform/documents.h"
 #include "recorder_sim.h"
 #include "../handlers/db_test_support.h"
 #include "page_fixture.h"
-
-#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -30,23 +26,11 @@ constexpr const char* kMac = "a4:cf:12:0b:3e:02";
 
 TEST(DevicesPageWithSimulator, AvailableRecorderShowsItsStateAndTakesSyncAndFetch) {
     testing::ensure_app();
-    testing::use_temp_home();
-    const auto documents = std::filesystem::path(*platform::documents_dir()) / "simulator";
+    const auto documents = testing::test_documents();
     const auto db_file = db::db_path(documents);
-    std::filesystem::create_directories(db_file.parent_path());
-    std::filesystem::create_directories(*app::app_folder());
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(db_file.c_str(), &db), SQLITE_OK);
-        for (const auto& statement : db::schema_statements())
-            ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO devices (mac, alias, model_number, connection) "
-                               "VALUES ('a4:cf:12:0b:3e:02', 'Brama', 563, 3)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing::seed_database(
+        db_file,
+        "INSERT INTO devices (mac, alias, model_number, connection) VALUES ('a4:cf:12:0b:3e:02', 'Brama', 563, 3)"));
 
     sim::NetworkRecorderModel m;
     m.id = "a4cf120b3e02";

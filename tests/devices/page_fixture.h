@@ -2,9 +2,11 @@
 // The devices page in a window of its own, over the test globals: the cards
 // and tiles it builds, clicks and keys as a user gives them, and renders of
 // the window for a look.
-#include "../handlers/db_test_support.h"
-#include "../handlers/test_support.h"
+#include "../handlers/page_window_support.h"
+#include "db/schema.h"
 #include "theme_globals.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QImage>
@@ -80,14 +82,7 @@ public:
     QQuickItem* card(int index) const { return entry("device_cards", index); }
 
     // Follows properties holding objects: item(card, {"details_panel", "delete_button"}).
-    static QQuickItem* item(QObject* from, std::initializer_list<const char*> path) {
-        QObject* o = from;
-        for (const char* name : path) {
-            if (!o) break;
-            o = o->property(name).value<QObject*>();
-        }
-        return qobject_cast<QQuickItem*>(o);
-    }
+    static constexpr auto item = &testing::item;
     // The item with this object name below `from`, or nullptr.
     static QQuickItem* named(QQuickItem* from, const QString& name) {
         if (!from) return nullptr;
@@ -165,6 +160,19 @@ private:
 };
 
 inline QString text(QObject* o) { return o ? o->property("text").toString() : QStringLiteral("<missing>"); }
+
+// The schema as the program writes it, then the rows.
+inline void seed_database(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const auto& statement : db::schema_statements())
+        ASSERT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
 
 }  // namespace vurnal::handlers::testing
 

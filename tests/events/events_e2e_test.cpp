@@ -34,6 +34,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
 Q_IMPORT_QML_PLUGIN(Vurnal_WidgetsPlugin)
@@ -93,18 +94,12 @@ protected:
         ASSERT_TRUE(wait_until([&] { return events().size() == 1 && ev().worker_names()->count() == 2; }));
     }
 
-    void click(QQuickItem* target, QPointF at = QPointF(-1, -1)) {
-        ASSERT_TRUE(target);
-        if (at.x() < 0) at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
+    void click(QQuickItem* target, std::optional<QPointF> at = std::nullopt) {
+        testing::click_item(window.get(), target, at);
     }
 
     QObject* open(const char* button, const char* dialog) {
-        click(item(page, {button}));
-        QObject* d = page->property(dialog).value<QObject*>();
-        EXPECT_TRUE(d && wait_until([&] { return d->property("opened").toBool(); })) << dialog;
-        QTest::qWait(50);  // the first frame lays the popup out
-        return d;
+        return testing::open_dialog(window.get(), page, button, dialog);
     }
 
     bool closed(const char* dialog) { return testing::dialog_closed(page, dialog); }

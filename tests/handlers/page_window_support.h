@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vurnal::handlers::testing {
@@ -76,6 +77,24 @@ inline QQuickItem* item(QObject* from, std::initializer_list<const char*> path) 
         o = o->property(name).value<QObject*>();
     }
     return qobject_cast<QQuickItem*>(o);
+}
+
+// A left click on `target` at `at` in its own coordinates, at its centre
+// without `at`. A missing target fails the test.
+inline void click_item(QQuickWindow* window, QQuickItem* target, std::optional<QPointF> at = std::nullopt) {
+    ASSERT_TRUE(target);
+    const QPointF point = at.value_or(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, target->mapToScene(point).toPoint());
+}
+
+// Clicks the page's `button` and returns the dialog the page then holds in
+// `property`, once it is open and laid out.
+inline QObject* open_dialog(QQuickWindow* window, QQuickItem* page, const char* button, const char* property) {
+    click_item(window, item(page, {button}));
+    QObject* d = page->property(property).value<QObject*>();
+    EXPECT_TRUE(d && wait_until([&] { return d->property("opened").toBool(); })) << property;
+    QTest::qWait(50);  // the first frame lays the popup out
+    return d;
 }
 
 // Text typed key by key into the window's focused item; QTest's own typing

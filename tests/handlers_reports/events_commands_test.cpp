@@ -170,10 +170,27 @@ TEST_F(Events, ShortcutsUseTheLocalDateOnBothPages) {
     EXPECT_TRUE(sent().empty());
 }
 
+// A listed event of a worker-less card on a recorder of the default scheme.
+db::Event listed(int64_t id, const char* worker, const char* card, const char* time, const char* marker) {
+    db::Event e;
+    e.id = id;
+    e.temp_workerName = worker;
+    e.temp_tag = card;
+    e.temp_device_model = 562;
+    e.eventType = "RFID";
+    e.eventMarker = marker;
+    e.dateTime = time;
+    e.eventSource = "USB";
+    return e;
+}
+
 TEST_F(Events, SortKeepsTheSelectedEvent) {
-    ev().event_rows()->replace({event_row("1", "Ola", "A", "2025-03-02T08:00:00Z", "Start"),
-                                event_row("2", "Ala", "B", "2025-03-01T08:00:00Z", "Stop"),
-                                event_row("3", "Ela", "C", "2025-03-03T08:00:00Z", "Break")});
+    ev().set_start_date({1, 3, 2025});
+    ev().set_end_date({31, 3, 2025});
+    refresh_event_rows(w.globals, {listed(1, "Ola", "A", "2025-03-02T08:00:00Z", "Start"),
+                                   listed(2, "Ala", "B", "2025-03-01T08:00:00Z", "Stop"),
+                                   listed(3, "Ela", "C", "2025-03-03T08:00:00Z", "Break")});
+    ASSERT_EQ(ev().event_rows()->count(), 3);
     ev().set_selected_event_row(0);  // event 1
     Q_EMIT ev().sort_events(0, true);
     EXPECT_EQ(ev().event_rows()->get(ev().selected_event_row()).value("id").toString(), "1");

@@ -172,18 +172,10 @@ protected:
         ASSERT_TRUE(wait_until([&] { return rep().worker_ids()->count() == 5 && ev().worker_names()->count() == 5; }));
     }
 
-    void click(QQuickItem* target) {
-        ASSERT_TRUE(target);
-        const QPointF at(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
-    }
+    void click(QQuickItem* target) { testing::click_item(window.get(), target); }
 
     QObject* open(const char* button, const char* dialog) {
-        click(item(page, {button}));
-        QObject* d = page->property(dialog).value<QObject*>();
-        EXPECT_TRUE(d && wait_until([&] { return d->property("opened").toBool(); })) << dialog;
-        QTest::qWait(50);  // the first frame lays the popup out
-        return d;
+        return testing::open_dialog(window.get(), page, button, dialog);
     }
 
     bool closed(const char* dialog) { return testing::dialog_closed(page, dialog); }

@@ -80,8 +80,6 @@ Item {
             TagsState.tag_filter = ""
             fixture.set_cards(root.cards)
             fixture.clear_calls()
-            page.sort_column = -1
-            page.sort_ascending = true
             page.tags_table.active_sort_column = -1
             page.tags_table.active_sort_ascending = true
             page.tags_table.table_scroll.viewport_y = 0

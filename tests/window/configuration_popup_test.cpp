@@ -7,19 +7,10 @@
 
 #include "device_info_model.h"
 #include "device_state.h"
+#include "popup_support.h"
 #include "window_fixture.h"
 
-namespace {
-
-QQuickItem* named_below(QQuickItem* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = named_below(child, name)) return found;
-    return nullptr;
-}
-
-}  // namespace
+using popup_support::find_in;
 
 TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
     load();
@@ -35,7 +26,7 @@ TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
     click(item("nav_devices"));
     settle();
     QQuickItem* page = item("devices_page");
-    click(named_below(page, QStringLiteral("configure_button")));
+    click(find_in(page, QStringLiteral("configure_button")));
     settle();
 
     QPointer<QObject> popup = page->property("configuration_popup").value<QObject*>();
@@ -50,7 +41,7 @@ TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
     EXPECT_NEAR(r.center().x(), window_->width() / 2.0, 1.0);
     EXPECT_NEAR(r.width(), 640 * 1.25, 1.0);
     EXPECT_LE(r.height(), window_->height() - 40 * 1.25 + 1);
-    EXPECT_EQ(named_below(box, QStringLiteral("config_header"))->property("title").toString(),
+    EXPECT_EQ(find_in(box, QStringLiteral("config_header"))->property("title").toString(),
               QStringLiteral("Konfiguracja rejestratora M563W (MAC: A4:CF:12:0B:3E:01)\n(ALIAS: Hala 2)"));
     const QString dir = QStringLiteral(VURNAL_BUILD_DIR) + QStringLiteral("/window-screenshots");
     QDir().mkpath(dir);

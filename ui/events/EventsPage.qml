@@ -36,13 +36,6 @@ Item {
     // The event-type filter shows only in a mode that nothing in the program switches on.
     readonly property bool show_event_type_filter: AppUpdateState.update_flag_a
 
-    readonly property string worker_summary: {
-        const n = EventsState.selected_worker_count
-        if (n >= 2)
-            return UiTexts.lbl_selected_workers_prefix + " " + n + " " + UiTexts.lbl_workers_count_suffix + " \u25BC"
-        if (n === 1) return TextTools.shorten_text(EventsState.selection_text) + " \u25BC"
-        return UiTexts.lbl_selected_workers_prefix + " 0 " + UiTexts.lbl_workers_count_suffix + " \u25BC"
-    }
     readonly property real scheme_box_width: Math.max(110, Math.max(scheme_simple_metrics.advanceWidth,
                                                                     scheme_typed_metrics.advanceWidth) + 48)
     readonly property real filter_box_width: Math.max(Math.max(filter_metrics_0.advanceWidth, filter_metrics_1.advanceWidth,
@@ -287,7 +280,8 @@ Item {
                 height: parent.height
                 spacing: 10
                 Item { width: 76; height: parent.height }
-                AreaLabel {
+                BarLabel {
+                    dark: ThemeMode.dark
                     height: parent.height
                     text: UiTexts.lbl_show_event_types
                 }
@@ -322,20 +316,27 @@ Item {
             id: workers_row
             height: parent.height
             spacing: 10
-            AreaLabel {
+            BarLabel {
                 id: workers_label
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_report_workers_label
             }
-            WorkersSelector {
+            WorkerChoiceButton {
                 id: workers_selector
                 objectName: "workers_selector"
-                summary: page.worker_summary
+                dark: ThemeMode.dark
+                idle_fill: Theme.control_background
+                hover_darkening: 0.1
                 worker_count: EventsState.selected_worker_count
+                single_name: EventsState.selection_text
+                count_prefix: UiTexts.lbl_selected_workers_prefix
+                count_suffix: UiTexts.lbl_workers_count_suffix
                 enabled: !page.system_events
                 onClicked: page.open_worker_selection()
             }
-            AreaLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_event_scheme
             }
@@ -369,7 +370,8 @@ Item {
             id: date_row
             height: parent.height
             spacing: 10
-            AreaLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_events_from
             }
@@ -381,7 +383,8 @@ Item {
                 text: page.format_range_date(EventsState.start_date)
                 onClicked: page.open_from_date_picker()
             }
-            AreaLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_to
             }
@@ -394,7 +397,8 @@ Item {
                 onClicked: page.open_to_date_picker()
             }
             Item { width: 10; height: parent.height }
-            AreaLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_choose_range
             }

@@ -33,13 +33,6 @@ Item {
     // name the worker whose flag is set.
     readonly property string single_worker: single_selected_name(selection_revision)
 
-    readonly property string worker_summary: {
-        const n = worker_count
-        if (n >= 2)
-            return UiTexts.lbl_selected_workers_prefix + " " + n + " " + UiTexts.lbl_workers_count_suffix + " \u25BC"
-        if (n === 1) return TextTools.shorten_text(single_worker) + " \u25BC"
-        return UiTexts.lbl_selected_workers_prefix + " 0 " + UiTexts.lbl_workers_count_suffix + " \u25BC"
-    }
     readonly property real scheme_box_width: Math.max(110, Math.max(scheme_simple_measure.implicitWidth,
                                                                     scheme_typed_measure.implicitWidth) + 48)
     readonly property real type_box_width: 1.5 * Math.max(110, 40 + Math.max(type_summary_measure.implicitWidth,
@@ -261,7 +254,8 @@ Item {
                 onClicked: ReportsState.export_report_combined("", EventsState.selected_workers, true)
             }
             Item { width: 30; height: parent.height }
-            PanelLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_report_type
             }
@@ -352,19 +346,28 @@ Item {
             id: worker_row
             height: parent.height
             spacing: 10
-            PanelLabel {
+            BarLabel {
                 id: workers_label
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_report_workers_label
             }
-            WorkersButton {
+            WorkerChoiceButton {
                 id: workers_button
                 objectName: "workers_button"
-                summary: page.worker_summary
+                dark: ThemeMode.dark
+                idle_fill: Theme.control_background
                 worker_count: page.worker_count
+                single_name: page.single_worker
+                count_prefix: UiTexts.lbl_selected_workers_prefix
+                count_suffix: UiTexts.lbl_workers_count_suffix
+                Accessible.role: Accessible.Button
+                Accessible.name: workers_button.summary
+                Accessible.onPressAction: workers_button.clicked()
                 onClicked: page.open_worker_selection()
             }
-            PanelLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_event_scheme
             }
@@ -398,7 +401,8 @@ Item {
             id: date_row
             height: parent.height
             spacing: 10
-            PanelLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_events_from
             }
@@ -410,7 +414,8 @@ Item {
                 text: page.format_range_date(EventsState.start_date)
                 onClicked: page.open_from_date_picker()
             }
-            PanelLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_to
             }
@@ -423,7 +428,8 @@ Item {
                 onClicked: page.open_to_date_picker()
             }
             Item { width: 10; height: parent.height }
-            PanelLabel {
+            BarLabel {
+                dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_choose_range
             }

@@ -17,10 +17,6 @@ Item {
     property real main_window_width: Window.window ? Window.window.width : 0
     property real main_window_height: Window.window ? Window.window.height : 0
 
-    // The page's own sort state, as its header clicks asked for it.
-    property int sort_column: -1
-    property bool sort_ascending: true
-
     // The dialog of each kind on screen, null when none.
     property QtObject assign_dialog: null
     property QtObject reassign_dialog: null
@@ -40,10 +36,9 @@ Item {
     readonly property bool unassign_enabled: has_selection && selected_record.worker !== ""
 
     readonly property real bar_width: Math.max(0, page_width - 10)
-    readonly property real button_bar_height: button_section.preferred_height
-                                              + (button_section.minimum_width > bar_width ? 14 : 0)
-    readonly property real filter_scroll_height: filter_section.preferred_height
-                                                 + (filter_section.minimum_width > bar_width ? 14 : 0)
+    // Each bar grows by its scroll bar while the page is narrower than its row.
+    readonly property real button_bar_height: button_scroll.height
+    readonly property real filter_scroll_height: filter_scroll.height
     // What the page needs at least: a 50 high table, both bars and the 10 below the filter.
     readonly property real minimum_height: 50 + button_bar_height + filter_scroll_height + 10
     readonly property real minimum_width: 10
@@ -114,23 +109,6 @@ Item {
         function onDelete_blocked_seqChanged() { page.open_delete_blocked_dialog() }
     }
 
-    // Header clicks: one sort request each.
-    function sort_ascending_requested(column) {
-        if (column === sort_column && sort_ascending) {
-            sort_ascending = false
-            TagsState.sort_tags(column, false)
-            return
-        }
-        sort_column = column
-        sort_ascending = true
-        TagsState.sort_tags(column, true)
-    }
-    function sort_descending_requested(column) {
-        sort_column = column
-        sort_ascending = false
-        TagsState.sort_tags(column, false)
-    }
-
     // Every change of the filter text filters at once and selects the first row.
     function filter_edited(text) {
         TagsState.tag_filter = text
@@ -151,108 +129,89 @@ Item {
         column_2_title: UiTexts.col_tag_assigned
         column_1_width: 350
         column_2_min_width: 300
-        onSort_ascending_requested: (column) => page.sort_ascending_requested(column)
-        onSort_descending_requested: (column) => page.sort_descending_requested(column)
+        // Header clicks: one sort request each; the table decides the direction.
+        onSort_ascending_requested: (column) => TagsState.sort_tags(column, true)
+        onSort_descending_requested: (column) => TagsState.sort_tags(column, false)
         onRow_selected: (index) => TagsState.selected_tag_row = index
     }
 
-    ScrollPanel {
+    ToolbarStrip {
         id: button_scroll
         objectName: "button_scroll"
+        dark: Theme.dark_color_scheme
         x: 0
         y: tags_table.height
         width: page.bar_width
-        height: page.button_bar_height
-        v_policy: 1
-        h_policy: 0
-        viewport_width: Math.max(page.bar_width, button_section.minimum_width)
-        viewport_height: button_section.preferred_height
+        row_height: Math.max(32, delete_button.implicitHeight, assign_button.implicitHeight,
+                             unassign_button.implicitHeight)
+        row_minimum_width: Math.max(32, delete_button.implicitWidth) + Math.max(32, assign_button.implicitWidth)
+                           + Math.max(32, unassign_button.implicitWidth) + 20
 
-        ToolbarCard {
-            id: button_section
-            dark: Theme.dark_color_scheme
-            width: button_scroll.viewport_width
-            row_height: Math.max(32, delete_button.implicitHeight, assign_button.implicitHeight,
-                                 unassign_button.implicitHeight)
-            row_minimum_width: Math.max(32, delete_button.implicitWidth) + Math.max(32, assign_button.implicitWidth)
-                               + Math.max(32, unassign_button.implicitWidth) + 20
-
-            Row {
-                spacing: 10
+        Row {
+            spacing: 10
+            height: parent.height
+            ActionButton {
+                id: delete_button
+                objectName: "delete_button"
+                width: Math.max(32, implicitWidth)
                 height: parent.height
-                ActionButton {
-                    id: delete_button
-                    objectName: "delete_button"
-                    width: Math.max(32, implicitWidth)
-                    height: parent.height
-                    text: UiTexts.btn_delete
-                    enabled: page.delete_enabled
-                    onClicked: page.delete_selected()
-                }
-                ActionButton {
-                    id: assign_button
-                    objectName: "assign_button"
-                    width: Math.max(32, implicitWidth)
-                    height: parent.height
-                    text: UiTexts.btn_assign
-                    enabled: page.assign_enabled
-                    onClicked: page.open_assign_dialog()
-                }
-                ActionButton {
-                    id: unassign_button
-                    objectName: "unassign_button"
-                    width: Math.max(32, implicitWidth)
-                    height: parent.height
-                    text: UiTexts.btn_unassign
-                    enabled: page.unassign_enabled
-                    onClicked: page.unassign_selected()
-                }
+                text: UiTexts.btn_delete
+                enabled: page.delete_enabled
+                onClicked: page.delete_selected()
+            }
+            ActionButton {
+                id: assign_button
+                objectName: "assign_button"
+                width: Math.max(32, implicitWidth)
+                height: parent.height
+                text: UiTexts.btn_assign
+                enabled: page.assign_enabled
+                onClicked: page.open_assign_dialog()
+            }
+            ActionButton {
+                id: unassign_button
+                objectName: "unassign_button"
+                width: Math.max(32, implicitWidth)
+                height: parent.height
+                text: UiTexts.btn_unassign
+                enabled: page.unassign_enabled
+                onClicked: page.unassign_selected()
             }
         }
     }
 
-    ScrollPanel {
+    ToolbarStrip {
         id: filter_scroll
         objectName: "filter_scroll"
+        dark: Theme.dark_color_scheme
         x: 0
         y: tags_table.height + page.button_bar_height
         width: page.bar_width
-        height: page.filter_scroll_height
-        v_policy: 1
-        h_policy: 0
-        viewport_width: Math.max(page.bar_width, filter_section.minimum_width)
-        viewport_height: filter_section.preferred_height
+        row_height: Math.max(32, Math.ceil(filter_label.implicitHeight))
+        row_minimum_width: Math.ceil(filter_label.implicitWidth) + 10 + 160
 
-        ToolbarCard {
-            id: filter_section
-            dark: Theme.dark_color_scheme
-            width: filter_scroll.viewport_width
-            row_height: Math.max(32, Math.ceil(filter_label.implicitHeight))
-            row_minimum_width: Math.ceil(filter_label.implicitWidth) + 10 + 160
-
-            Text {
-                id: filter_label
-                x: 0
-                width: Math.ceil(implicitWidth)
-                height: parent.height
-                text: UiTexts.lbl_filter
-                textFormat: Text.PlainText
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: Text.AlignLeft
-                color: ThemeMode.dark ? "#E8E8E8" : "#000000"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            TextFieldBox {
-                id: filter_field
-                objectName: "filter_field"
-                x: filter_label.width + 10
-                width: Math.max(160, parent.width - x)
-                height: parent.height
-                text: TagsState.tag_filter
-                placeholder_text: UiTexts.placeholder_filter
-                onEdited: (value) => page.filter_edited(value)
-            }
+        Text {
+            id: filter_label
+            x: 0
+            width: Math.ceil(implicitWidth)
+            height: parent.height
+            text: UiTexts.lbl_filter
+            textFormat: Text.PlainText
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft
+            color: ThemeMode.dark ? "#E8E8E8" : "#000000"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        TextFieldBox {
+            id: filter_field
+            objectName: "filter_field"
+            x: filter_label.width + 10
+            width: Math.max(160, parent.width - x)
+            height: parent.height
+            text: TagsState.tag_filter
+            placeholder_text: UiTexts.placeholder_filter
+            onEdited: (value) => page.filter_edited(value)
         }
     }
 }

@@ -310,38 +310,14 @@ void refresh_event_rows(globals::SharedGlobals& g, const std::vector<db::Event>&
 void sort_event_table(globals::EventsState& events, int column, bool ascending) {
     auto* model = events.event_rows();
     const int64_t selected_id = model->event_id(events.selected_event_row());
-    if (const auto* table = dynamic_cast<const EventTable*>(model->source().get())) {
-        static const db::EventSortColumn columns[] = {db::EventSortColumn::worker, db::EventSortColumn::tag,
-                                                      db::EventSortColumn::time,   db::EventSortColumn::type,
-                                                      db::EventSortColumn::origin};
-        model->set_source(table->sorted(column >= 0 && column <= 4 ? columns[column] : db::EventSortColumn::notes,
-                                        ascending));
-    } else {
-        // Rows given whole: ordered by the bytes of the column's field.
-        static const char* keys[] = {"worker", "card_token", "date_time", "type_label", "source_label", "notes"};
-        const qsizetype field = model->fields().indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
-        const int n = model->count();
-        QList<QVariantList> rows;
-        std::vector<QByteArray> key;
-        rows.reserve(n);
-        key.reserve(static_cast<size_t>(n));
-        for (int r = 0; r < n; ++r) {
-            QVariantList values;
-            for (qsizetype f = 0; f < model->fields().size(); ++f) values.append(model->text(r, f));
-            key.push_back(values.value(field).toString().toUtf8());
-            rows.append(std::move(values));
-        }
-        std::vector<int> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return ascending ? key[static_cast<size_t>(a)] < key[static_cast<size_t>(b)]
-                             : key[static_cast<size_t>(b)] < key[static_cast<size_t>(a)];
-        });
-        QList<QVariantList> sorted;
-        sorted.reserve(n);
-        for (int r : order) sorted.append(rows[r]);
-        model->replace(std::move(sorted));
-    }
+    // The table's source is the EventTable of the last refresh (none before the first).
+    const auto* table = dynamic_cast<const EventTable*>(model->source().get());
+    if (!table) return;
+    static const db::EventSortColumn columns[] = {db::EventSortColumn::worker, db::EventSortColumn::tag,
+                                                  db::EventSortColumn::time,   db::EventSortColumn::type,
+                                                  db::EventSortColumn::origin};
+    model->set_source(table->sorted(column >= 0 && column <= 4 ? columns[column] : db::EventSortColumn::notes,
+                                    ascending));
     if (selected_id >= 0) events.set_selected_event_row(model->row_of_event(selected_id));
 }
 

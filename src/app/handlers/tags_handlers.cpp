@@ -41,6 +41,19 @@ std::optional<std::string> card_token(const QString& text) {
     return hex ? std::optional(t) : std::nullopt;
 }
 
+void send_add_tag(const Sender<db::DbCommand>& db, const QString& text, const QString& worker,
+                  std::optional<int64_t> worker_id) {
+    const auto token = card_token(text);
+    if (!token) {
+        vurnal::log::get()->info("Skipping invalid token: {}", device::mask_card_id(s(text)));
+        return;
+    }
+    vurnal::log::get()->info("Adding token: {} assigned to {}", device::mask_card_id(*token), s(worker));
+    std::optional<std::string> name;
+    if (!worker.isEmpty()) name = s(worker);
+    send_logged(db, db::AddTag{name, *token, name ? worker_id : std::nullopt}, "Błąd wysyłania AddTag: ");
+}
+
 std::optional<int64_t> unique_worker_id(const WorkersState& workers, const QString& name) {
     const auto fields = WorkersState::worker_row_fields();
     const auto name_at = fields.indexOf("display_name"), id_at = fields.indexOf("id");
@@ -94,15 +107,7 @@ void connect_tag_handlers(TagsState& tags, const WorkersState& workers, Sender<d
     };
 
     QObject::connect(st, &TagsState::add_tag, st, [db, worker_id](const QString& text, const QString& worker) {
-        const auto token = card_token(text);
-        if (!token) {
-            vurnal::log::get()->info("Skipping invalid token: {}", device::mask_card_id(s(text)));
-            return;
-        }
-        vurnal::log::get()->info("Adding token: {} assigned to {}", device::mask_card_id(*token), s(worker));
-        std::optional<std::string> name;
-        if (!worker.isEmpty()) name = s(worker);
-        send_logged(db, db::AddTag{name, *token, name ? worker_id(worker) : std::nullopt}, "Błąd wysyłania AddTag: ");
+        send_add_tag(db, text, worker, worker.isEmpty() ? std::nullopt : worker_id(worker));
     });
     QObject::connect(st, &TagsState::assign_tag, st,
                      [db, worker_id, asked](const QString& token, const QString& worker, bool, int chosen_id) {

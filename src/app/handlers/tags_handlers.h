@@ -20,6 +20,12 @@ namespace vurnal::handlers {
 // not all "0"); nullopt otherwise.
 std::optional<std::string> card_token(const QString& text);
 
+// Sends `AddTag` for the card number `text` (see card_token) with the worker's
+// name and id (neither when `worker` is empty); anything else is logged and
+// dropped. Card numbers reach the log masked.
+void send_add_tag(const Sender<db::DbCommand>& db, const QString& text, const QString& worker,
+                  std::optional<int64_t> worker_id);
+
 // The id of the one worker row whose display name is `name`; nullopt when no
 // row or more than one row carries it.
 std::optional<int64_t> unique_worker_id(const globals::WorkersState& workers, const QString& name);

@@ -1,22 +1,34 @@
 import QtQuick
-import Vurnal.Globals
+// The module import brings in the C++ text helper (TextTools).
 import Vurnal.Widgets
 
-// The 300 x 30 button that names the workers the reports are for; a click
-// asks for the worker selection. Red while nobody is chosen.
+// The 300 x 30 box under a page's table that names the chosen workers; a
+// click asks for the worker selection. Red while nobody is chosen; faded and
+// deaf while disabled. The page binds `dark` to the colour scheme it follows,
+// `idle_fill` to its control background and the texts of the caption.
 Item {
     id: button
 
-    property string summary: ""
+    property bool dark: WidgetTheme.dark
+    property color idle_fill: WidgetTheme.control_background
+    // How much hovering darkens the fill; pressing darkens it by 0.2.
+    property real hover_darkening: 0.08
     property int worker_count: 0
-    readonly property bool pressed: touch.pressed
-    readonly property bool hovered: touch.containsMouse
-    readonly property bool dark: ThemeMode.dark
+    // The one chosen worker's name, shown while exactly one is chosen.
+    property string single_name: ""
+    // "<prefix> <count> <suffix>" names two or more workers, or none.
+    property string count_prefix: ""
+    property string count_suffix: ""
+    readonly property string summary: (worker_count === 1
+                                       ? TextTools.shorten_text(single_name)
+                                       : count_prefix + " " + Math.max(0, worker_count) + " " + count_suffix) + " \u25BC"
+    readonly property bool pressed: enabled && touch.pressed
+    readonly property bool hovered: enabled && touch.containsMouse
     readonly property color base_fill: worker_count === 0
         ? (dark ? WidgetTheme.rgba(110, 43, 34, 255) : WidgetTheme.rgba(241, 185, 176, 255))
-        : Theme.control_background
+        : idle_fill
     readonly property color shown_fill: pressed ? WidgetTheme.darkened(base_fill, 0.2)
-                                      : hovered ? WidgetTheme.darkened(base_fill, 0.08)
+                                      : hovered ? WidgetTheme.darkened(base_fill, hover_darkening)
                                       : base_fill
     readonly property color border_color: worker_count === 0
         ? (dark ? WidgetTheme.rgba(181, 72, 58, 255) : WidgetTheme.rgba(192, 57, 43, 255))
@@ -28,10 +40,7 @@ Item {
 
     width: 300
     height: 30
-
-    Accessible.role: Accessible.Button
-    Accessible.name: summary
-    Accessible.onPressAction: button.clicked()
+    opacity: enabled ? 1.0 : 0.5
 
     Rectangle {
         id: frame
@@ -61,6 +70,7 @@ Item {
     MouseArea {
         id: touch
         anchors.fill: parent
+        enabled: button.enabled
         hoverEnabled: true
         onClicked: button.clicked()
     }
