@@ -62,7 +62,10 @@ Item {
             compare(selected.count, 3)
             compare(selected.signalArguments[2][0], "Czasu Pracy")
             verify(!box.expanded)
+            // Return is left to the dialog around; Space opens the list.
             keyClick(Qt.Key_Return)
+            verify(!box.expanded)
+            keyClick(Qt.Key_Space)
             tryCompare(box, "expanded", true)
         }
 

@@ -94,9 +94,9 @@ Item {
             compare(clicked.count, 0)
             compare(button.visual_state, 1)
             verify(!button.hovered)
-            // Assistive tools may still activate it.
+            // Nor does an assistive tool's press.
             button.Accessible.pressAction()
-            compare(clicked.count, 1)
+            compare(clicked.count, 0)
             compare(button.Accessible.role, Accessible.Button)
             compare(button.Accessible.name, "Dodaj")
         }
@@ -131,15 +131,17 @@ Item {
             compare(toggled.count, 1)
             verify(box.tick.visible)
             keyClick(Qt.Key_Space)
+            verify(!box.checked)
+            compare(toggled.count, 2)
+            // Return goes on to the dialog around, which confirms.
             keyClick(Qt.Key_Return)
-            verify(box.checked)
-            compare(toggled.count, 3)
+            verify(!box.checked)
             keyClick(Qt.Key_Escape)
-            compare(sink.passed, [Qt.Key_Escape])
+            compare(sink.passed, [Qt.Key_Return, Qt.Key_Escape])
             // A holder's write is not a toggle.
-            box.checked = false
-            compare(toggled.count, 3)
-            verify(!box.tick.visible)
+            box.checked = true
+            compare(toggled.count, 2)
+            verify(box.tick.visible)
         }
 
         function test_disabled_check_box() {

@@ -40,6 +40,58 @@ Item {
             Item { id: filler; width: 10; height: 0 }
         }
     }
+    // A dialog with every kind of shared control, in reading order: a
+    // read-only field (only shown), a field, a choice with an entry that acts
+    // only when chosen on purpose, a check box, a second field, the buttons.
+    Component {
+        id: keys_component
+        DialogFrame {
+            property alias first: first
+            property alias box: box
+            property alias tick: tick
+            property alias second: second
+            title: "Przypisz znacznik"
+            confirm_text: "Przypisz"
+            cancel_text: "Anuluj"
+            TextFieldBox { objectName: "shown"; width: 300; height: 30; read_only: true; text: "00A1B2C3D4" }
+            TextFieldBox { id: first; objectName: "first"; width: 300; height: 30 }
+            ChoiceBox {
+                id: box
+                objectName: "box"
+                width: 300
+                height: 30
+                model: ["— wybierz —", "— dodaj nowego —", "Anna", "Jan"]
+                step_skips: [1]
+            }
+            CheckBox { id: tick; objectName: "tick"; text: "Anonimizowana" }
+            TextFieldBox { id: second; objectName: "second"; width: 300; height: 30 }
+        }
+    }
+    // A dialog without fields: the focus goes to its confirm button.
+    Component {
+        id: question_component
+        DialogFrame {
+            title: "Usuń pracownika"
+            confirm_text: "Usuń"
+            cancel_text: "Anuluj"
+            Text { text: "Czy na pewno?" }
+        }
+    }
+    Component {
+        id: behind_component
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            property int clicks: 0
+            property int wheels: 0
+            onClicked: clicks++
+            onWheel: (wheel) => { wheels++ }
+        }
+    }
+    Component {
+        id: action_component
+        ActionButton { text: "Generuj raport" }
+    }
     Component {
         id: box_component
         ChoiceBox {
@@ -105,6 +157,8 @@ Item {
             compare(d.has_cancel, data.cancel_text !== "")
             const confirmed = spy(d, "confirm")
             const cancelled = spy(d, "cancel")
+            // Delete in a field edits the text; from a button it is the dialog's.
+            d.confirm_button.forceActiveFocus()
             keyClick(Qt.Key_Delete)
             compare(confirmed.count, data.delete_confirms ? 1 : 0)
             keyClick(Qt.Key_Escape)
@@ -211,6 +265,222 @@ Item {
             fuzzyCompare(r.x, pointer.x, 1)
             fuzzyCompare(r.y, pointer.y, 1)
             menu.close()
+        }
+    }
+
+    TestCase {
+        name: "DialogKeys"
+        when: windowShown
+
+        function init() {
+            content.ui_scale = 1
+        }
+
+        function spy(target, signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: target, signalName: signal_name })
+        }
+
+        function open(component, props) {
+            const d = createTemporaryObject(component, page, props || {})
+            verify(d)
+            d.open()
+            tryCompare(d, "opened", true)
+            return d
+        }
+
+        // The named control that holds the keyboard focus, or "" for none.
+        function focused() {
+            for (let i = scene.Window.activeFocusItem; i; i = i.parent)
+                if (i.objectName !== "") return i.objectName
+            return ""
+        }
+
+        function test_open_puts_the_focus_on_the_first_control_data() {
+            return [
+                { tag: "fields", component: keys_component, first: "first" },
+                { tag: "no field", component: question_component, first: "confirm_button" },
+                { tag: "date picker", component: date_component, first: "year_box" },
+            ]
+        }
+        function test_open_puts_the_focus_on_the_first_control(data) {
+            open(data.component)
+            compare(focused(), data.first)
+        }
+
+        function test_tab_goes_round_the_dialog_in_reading_order() {
+            open(keys_component)
+            const order = ["first", "box", "tick", "second", "confirm_button", "cancel_button", "first"]
+            compare(focused(), order[0])
+            for (let i = 1; i < order.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                compare(focused(), order[i], "Tab " + i)
+            }
+            for (let i = order.length - 2; i >= 0; --i) {
+                keyClick(Qt.Key_Backtab)
+                compare(focused(), order[i], "Shift+Tab to " + order[i])
+            }
+            keyClick(Qt.Key_Backtab)
+            compare(focused(), "cancel_button")
+        }
+
+        // Whatever control has the focus, and however it got it, Return
+        // confirms and Escape cancels.
+        function test_return_confirms_and_escape_cancels_from_every_control_data() {
+            return [
+                { tag: "field typed into", how: "type" },
+                { tag: "choice picked with the mouse", how: "pick" },
+                { tag: "choice stepped with a key", how: "step" },
+                { tag: "check box clicked", how: "tick" },
+                { tag: "Cancel button reached by Tab", how: "tab" },
+            ]
+        }
+        function test_return_confirms_and_escape_cancels_from_every_control(data) {
+            const d = open(keys_component)
+            const confirmed = spy(d, "confirm")
+            const cancelled = spy(d, "cancel")
+            if (data.how === "type") {
+                keyClick(Qt.Key_A)
+                compare(d.first.text, "a")
+            } else if (data.how === "pick") {
+                mouseClick(d.box)
+                tryCompare(d.box.popup, "opened", true)
+                tryVerify(() => d.box.list_view.itemAtIndex(3) !== null)
+                mouseClick(d.box.list_view.itemAtIndex(3))
+                tryCompare(d.box, "expanded", false)
+                compare(d.box.current_value, "Jan")
+                compare(focused(), "box")
+            } else if (data.how === "step") {
+                d.box.forceActiveFocus()
+                keyClick(Qt.Key_Down)
+                compare(d.box.current_value, "Anna")
+            } else if (data.how === "tick") {
+                mouseClick(d.tick)
+                verify(d.tick.checked)
+                compare(focused(), "tick")
+            } else {
+                for (let i = 0; i < 5; ++i) keyClick(Qt.Key_Tab)
+                compare(focused(), "cancel_button")
+            }
+            const box_value = d.box.current_value
+            keyClick(Qt.Key_Return)
+            compare(confirmed.count, 1)
+            compare(cancelled.count, 0)
+            // Return neither reopened the list nor changed a control.
+            verify(!d.box.expanded)
+            compare(d.box.current_value, box_value)
+            compare(d.tick.checked, data.how === "tick")
+            keyClick(Qt.Key_Escape)
+            compare(cancelled.count, 1)
+            compare(confirmed.count, 1)
+        }
+
+        function test_space_presses_the_focused_button_and_ticks_the_box() {
+            const d = open(keys_component)
+            const cancelled = spy(d, "cancel")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focused(), "tick")
+            keyClick(Qt.Key_Space)
+            verify(d.tick.checked)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focused(), "cancel_button")
+            keyClick(Qt.Key_Space)
+            compare(cancelled.count, 1)
+        }
+
+        // Space or Alt+Down opens the list; the arrows and the wheel step
+        // through the entries but pass over the one that acts only when
+        // chosen on purpose, which the open list still offers.
+        function test_choice_keys_in_a_dialog() {
+            const d = open(keys_component)
+            const box = d.box
+            const selected = spy(box, "selected")
+            keyClick(Qt.Key_Tab)
+            compare(focused(), "box")
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 2)
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 3)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(box.current_index, 0)
+            mouseWheel(box, 10, 10, 0, -120)
+            compare(box.current_index, 2)
+            mouseWheel(box, 10, 10, 0, 120)
+            compare(box.current_index, 0)
+            for (let i = 0; i < selected.count; ++i) verify(selected.signalArguments[i][0] !== "— dodaj nowego —")
+            keyClick(Qt.Key_Space)
+            tryCompare(box, "expanded", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(box, "expanded", false)
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            tryCompare(box, "expanded", true)
+            // In the open list the arrows mark the entry; Return chooses it.
+            const before = selected.count
+            keyClick(Qt.Key_Down)
+            compare(box.current_index, 0)
+            compare(selected.count, before)
+            keyClick(Qt.Key_Return)
+            tryCompare(box, "expanded", false)
+            compare(box.current_index, 1)
+            compare(selected.signalArguments[selected.count - 1][0], "— dodaj nowego —")
+        }
+
+        // The dialog is modal to the window: beneath it nothing takes the
+        // pointer, the wheel or the keys while it is open.
+        function test_nothing_beneath_takes_input_while_a_dialog_is_open() {
+            const behind = createTemporaryObject(behind_component, page)
+            mouseClick(behind, 5, 5)
+            compare(behind.clicks, 1)
+            const d = open(keys_component)
+            mouseClick(behind, 5, 5)
+            mouseWheel(behind, 5, 5, 0, -120)
+            compare(behind.clicks, 1)
+            compare(behind.wheels, 0)
+            compare(focused(), "first")
+            d.close()
+            tryCompare(d, "visible", false)
+            mouseClick(behind, 5, 5)
+            compare(behind.clicks, 2)
+        }
+
+        // An overlay that takes no keys leaves the focus where it was.
+        function test_a_dialog_that_takes_no_keys_leaves_the_focus_alone() {
+            const field = createTemporaryObject(field_component, page)
+            field.focus_input()
+            verify(field.has_focus)
+            const d = open(question_component, { takes_keys: false })
+            const confirmed = spy(d, "confirm")
+            const cancelled = spy(d, "cancel")
+            verify(field.has_focus)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Escape)
+            compare(confirmed.count, 0)
+            compare(cancelled.count, 0)
+            mouseClick(d.confirm_button)
+            compare(confirmed.count, 1)
+        }
+
+        // A disabled button does nothing, also when an assistive tool
+        // presses it; enabled, the same press clicks it.
+        function test_disabled_buttons_ignore_the_assistive_press() {
+            const button = createTemporaryObject(action_component, page, { enabled: false })
+            const clicked = spy(button, "clicked")
+            button.Accessible.pressAction()
+            compare(clicked.count, 0)
+            button.enabled = true
+            button.Accessible.pressAction()
+            compare(clicked.count, 1)
+            const d = open(question_component)
+            const confirmed = spy(d, "confirm")
+            d.confirm_button.enabled = false
+            d.confirm_button.Accessible.pressAction()
+            compare(confirmed.count, 0)
+            d.confirm_button.enabled = true
+            d.confirm_button.Accessible.pressAction()
+            compare(confirmed.count, 1)
         }
     }
 }

@@ -47,11 +47,21 @@ inline QRectF rect_in_popup(QObject* popup, const QString& name) {
     return i->mapRectToItem(root, QRectF(0, 0, i->width(), i->height()));
 }
 
-// What an assistive tool reads as the item's name; Qt 6.4 gives a bar no
-// value of its own, its name says the percentage.
+// What an assistive tool reads as the item's name; a bar's name says the
+// percentage.
 inline QString accessible_name(QQuickItem* item) {
     QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// What an assistive tool reads through the item's value interface, as
+// "current/minimum/maximum"; empty when the item offers no value.
+inline QString accessible_value(QQuickItem* item) {
+    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleValueInterface* v = iface ? iface->valueInterface() : nullptr;
+    if (!v) return {};
+    return QStringLiteral("%1/%2/%3").arg(v->currentValue().toString(), v->minimumValue().toString(),
+                                          v->maximumValue().toString());
 }
 
 }  // namespace popup_support

@@ -52,7 +52,10 @@ QC.Popup {
     transformOrigin: QC.Popup.TopLeft
     padding: 0
     margins: -1
-    modal: false
+    // Modal to the window, as every dialog: the page and the navigation
+    // take no input while it is open; nothing is drawn over them.
+    modal: true
+    QC.Overlay.modal: Item {}
     focus: true
     closePolicy: QC.Popup.NoAutoClose
     background: Item {}

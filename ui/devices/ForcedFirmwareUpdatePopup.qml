@@ -34,7 +34,7 @@ DialogFrame {
     dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_continue
     confirm_danger: true
-    focus: false
+    takes_keys: false
     height: Math.max(0, Math.min(main_window_height - 40, 260))
 
     onConfirm: {

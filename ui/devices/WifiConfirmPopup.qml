@@ -3,8 +3,9 @@ import Vurnal.Globals
 import Vurnal.Widgets
 
 // Asks before a recorder reached over Wi-Fi gets another network: the save
-// cuts the link the program uses. "Połącz" confirms, "Anuluj" and Escape
-// cancel; the Wi-Fi tab closes it either way.
+// cuts the link the program uses. Only its buttons answer: "Połącz" confirms,
+// "Anuluj" cancels; it takes no focus and no keys, so a Return meant for the
+// password field never cuts the link. The Wi-Fi tab closes it either way.
 DialogFrame {
     id: dialog
 
@@ -12,6 +13,7 @@ DialogFrame {
     readonly property alias second_message: second_message
 
     width: 360
+    takes_keys: false
     title: UiTexts.popup_wifi_confirm_title
     confirm_text: UiTexts.btn_wifi_save
     cancel_text: UiTexts.btn_cancel

@@ -27,10 +27,9 @@ DialogShell {
     function close_popup() {
         if (window && id_name !== "") window.popup_host.close_kind(id_name)
     }
-    // Gives the keyboard focus to the popup's key handler itself, away from
-    // a control inside that had it.
+    // Keyboard focus to the popup's first control, as after opening.
     function take_focus() {
-        focus_keys(true)
+        focus_first()
     }
 
     room_height: host_height

@@ -199,6 +199,8 @@ AppPopup {
                 enabled: popup.assign_to_worker
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
+                // "— dodaj nowego —" opens the add dialog only when chosen on purpose.
+                step_skips: [1]
                 onSelected: popup.choose(current_index)
                 Component.onCompleted: popup.read_choices()
                 Connections {

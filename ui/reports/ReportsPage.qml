@@ -363,7 +363,7 @@ Item {
                 count_suffix: UiTexts.lbl_workers_count_suffix
                 Accessible.role: Accessible.Button
                 Accessible.name: workers_button.summary
-                Accessible.onPressAction: workers_button.clicked()
+                Accessible.onPressAction: if (workers_button.enabled) workers_button.clicked()
                 onClicked: page.open_worker_selection()
             }
             BarLabel {

@@ -152,6 +152,8 @@ DialogFrame {
             y: 2
             width: Math.max(min_width, worker_row.width - x - 2)
             height: 30
+            // "— dodaj nowego —" opens the add dialog only when chosen on purpose.
+            step_skips: [1]
             onSelected: dialog.worker_selected(current_index)
         }
     }

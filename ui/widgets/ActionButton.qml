@@ -60,8 +60,8 @@ Item {
     Accessible.checkable: false
     Accessible.checked: checked
     Accessible.focusable: enabled
-    // Assistive tools may activate the button even while it is disabled.
-    Accessible.onPressAction: root.clicked()
+    // A disabled button does nothing, also for an assistive press.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {

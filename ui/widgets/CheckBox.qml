@@ -66,13 +66,10 @@ Item {
     Accessible.onPressAction: root.toggle()
     Accessible.onToggleAction: root.toggle()
 
+    // Space toggles; Return goes on to the dialog around, which confirms.
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            root.toggle()
-        } else {
-            event.accepted = false
-        }
+        event.accepted = event.key === Qt.Key_Space
+        if (event.accepted) root.toggle()
     }
 
     Item {

@@ -19,6 +19,10 @@ Item {
     property real min_width: 160
     property int visible_rows: 6
     readonly property real row_height: 30
+    // Entries that the arrow keys and the wheel step over: they act only
+    // when chosen on purpose in the open list (a click, or Return or Space
+    // on the marked row).
+    property var step_skips: []
 
     readonly property bool hovered: enabled && touch.containsMouse
     readonly property bool pressed: enabled && touch.pressed
@@ -44,6 +48,20 @@ Item {
         current_index = Math.max(0, Math.min(count - 1, i))
         refresh_value()
         selected(current_value)
+    }
+    function skipped(i) {
+        return !!step_skips && step_skips.indexOf(i) >= 0
+    }
+    // The entry a step from `from` lands on, passing over the skipped ones;
+    // `from` itself when there is none that way.
+    function step_target(from, direction) {
+        let i = from + direction
+        while (i >= 0 && i < count && skipped(i)) i += direction
+        return (i >= 0 && i < count) ? i : from
+    }
+    // One entry up (-1) or down (1), reported as a pick also at either end.
+    function step(direction) {
+        pick(step_target(current_index, direction))
     }
     function open_list() {
         if (!enabled) return
@@ -76,14 +94,14 @@ Item {
     Accessible.focusable: enabled
     Accessible.onPressAction: root.open_list()
 
+    // Space or Alt+Down opens the list; Up and Down step through the entries.
+    // Return and Escape go on, so that in a dialog they confirm and cancel.
     Keys.onPressed: (event) => {
-        switch (event.key) {
-        case Qt.Key_Up: root.pick(root.current_index - 1); break
-        case Qt.Key_Down: root.pick(root.current_index + 1); break
-        case Qt.Key_Return:
-        case Qt.Key_Enter: root.open_list(); break
-        default: event.accepted = false; return
-        }
+        const alt = (event.modifiers & Qt.AltModifier) !== 0
+        if (event.key === Qt.Key_Space || (alt && event.key === Qt.Key_Down)) root.open_list()
+        else if (event.key === Qt.Key_Up && !alt) root.step(-1)
+        else if (event.key === Qt.Key_Down) root.step(1)
+        else { event.accepted = false; return }
         event.accepted = true
     }
 
@@ -152,7 +170,7 @@ Item {
             if (!root.activeFocus && !root.expanded) { wheel.accepted = false; return }
             const d = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.pixelDelta.y
             if (d === 0) { wheel.accepted = false; return }
-            root.pick(root.current_index + (d > 0 ? -1 : 1))
+            root.step(d > 0 ? -1 : 1)
         }
     }
 
@@ -212,16 +230,33 @@ Item {
                 background: Item {}
             }
 
+            // Up and Down mark the next row and pick it, unless it is one
+            // of the skipped entries: that one is picked only by Return or
+            // Space. Escape closes without picking the marked row.
             Keys.onPressed: (event) => {
+                const alt = (event.modifiers & Qt.AltModifier) !== 0
                 switch (event.key) {
-                case Qt.Key_Up: root.pick(root.current_index - 1); break
-                case Qt.Key_Down: root.pick(root.current_index + 1); break
+                case Qt.Key_Up:
+                case Qt.Key_Down: {
+                    if (alt) { root.close_list_to_box(); break }
+                    const to = Math.max(0, Math.min(root.count - 1, rows.currentIndex + (event.key === Qt.Key_Up ? -1 : 1)))
+                    rows.currentIndex = to
+                    if (!root.skipped(to)) root.pick(to)
+                    rows.positionViewAtIndex(to, ListView.Contain)
+                    break
+                }
                 case Qt.Key_Return:
                 case Qt.Key_Enter:
+                case Qt.Key_Space: {
+                    const box = root
+                    const marked = rows.currentIndex
+                    if (marked !== box.current_index && marked >= 0) box.pick(marked)
+                    box.close_list_to_box()
+                    break
+                }
                 case Qt.Key_Escape: root.close_list_to_box(); break
                 default: event.accepted = false; return
                 }
-                rows.positionViewAtIndex(root.current_index, ListView.Contain)
                 event.accepted = true
             }
 
@@ -231,6 +266,7 @@ Item {
                 height: root.row_height
                 text: root.entry_text(index)
                 current: index === root.current_index
+                marked: index === rows.currentIndex
                 onChosen: {
                     // The pick may close the list (a host that disables the
                     // box meanwhile), which ends this row: keep the box at hand.

@@ -6,6 +6,8 @@ Item {
 
     property string text: ""
     property bool current: false
+    // The row the keys have reached in the open list.
+    property bool marked: false
     readonly property bool hovered: touch.containsMouse
 
     signal chosen()
@@ -22,7 +24,7 @@ Item {
         color: {
             const c = WidgetTheme.rgba, d = WidgetTheme.dark
             if (touch.pressed) return d ? c(255, 255, 255, 10) : c(0, 0, 0, 6)
-            if (row.hovered || row.current) return d ? c(255, 255, 255, 15) : c(0, 0, 0, 10)
+            if (row.hovered || row.current || row.marked) return d ? c(255, 255, 255, 15) : c(0, 0, 0, 10)
             return "transparent"
         }
         Behavior on color { ColorAnimation { duration: DialogLayout.anim_slow } }

@@ -106,6 +106,7 @@ Column {
 
         ChoiceBox {
             id: year_box
+            objectName: "year_box"
             x: 0
             width: (choice_row.width - 10) / 2
             height: choice_row.height
@@ -119,6 +120,7 @@ Column {
         }
         ChoiceBox {
             id: month_box
+            objectName: "month_box"
             x: year_box.width + 10
             width: (choice_row.width - 10) / 2
             height: choice_row.height

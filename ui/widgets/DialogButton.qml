@@ -2,7 +2,8 @@ import QtQuick
 
 // Push button of a dialog's button row: 30 high, label centred at its natural
 // size (a label wider than the button overhangs both edges). `danger` gives
-// the red look of a destructive confirm button.
+// the red look of a destructive confirm button. Tab reaches it and Space
+// presses it; Return and Escape go on to the dialog.
 Item {
     id: root
 
@@ -37,6 +38,19 @@ Item {
     implicitHeight: 30
     height: 30
 
+    activeFocusOnTab: enabled
+    onEnabledChanged: if (!enabled && activeFocus) focus = false
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.focusable: enabled
+    Accessible.onPressAction: if (root.enabled) root.clicked()
+
+    Keys.onPressed: (event) => {
+        event.accepted = event.key === Qt.Key_Space
+        if (event.accepted) root.clicked()
+    }
+
     Rectangle {
         id: face
         anchors.fill: parent
@@ -51,7 +65,10 @@ Item {
             id: touch
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: root.clicked()
+            onClicked: {
+                root.forceActiveFocus(Qt.MouseFocusReason)
+                root.clicked()
+            }
         }
 
         Text {
@@ -69,5 +86,11 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.activeFocus && root.enabled
+        sourceComponent: FocusBorder { radius: 4 }
     }
 }

@@ -43,9 +43,9 @@ DialogShell {
     signal confirm()
     signal cancel()
 
-    // Keyboard focus to the dialog's key handling, as after opening.
+    // Keyboard focus to the dialog's first control, as after opening.
     function take_focus() {
-        focus_keys(false)
+        focus_first()
     }
 
     // Where the opening item sits in the window, in logical pixels. The
@@ -60,7 +60,6 @@ DialogShell {
     body_height: preferred_height
     scroll_bars: true
     panel_dark: dark
-    keys_on_tab: true
     delete_key_enabled: delete_key_confirms
     x: main_window_width * 0.5 - width * 0.5 - host_position.x
     y: main_window_height * 0.5 - height * 0.5 - host_position.y

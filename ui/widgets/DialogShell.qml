@@ -9,6 +9,12 @@ import Qt5Compat.GraphicalEffects
 // The frame on top puts its rows into `scope_data`, sets the heights and
 // places the popup; every length here is in the opening item's logical
 // pixels.
+// Keyboard: a dialog is modal to the window (the navigation and the pages
+// beneath take no clicks, wheel or keys while it is open). It opens with the
+// focus on its first control that Tab reaches (its first field, else its
+// first button); Tab and Shift+Tab go through its controls in reading order
+// and stay inside it. Return confirms and Escape cancels whichever control
+// has the focus, since the controls leave those two keys to the dialog.
 QC.Popup {
     id: shell
 
@@ -27,8 +33,9 @@ QC.Popup {
     property bool panel_dark: WidgetTheme.dark
     property bool panel_clip: false
     property string scroll_name: ""
-    // Tab may land on the key handler itself.
-    property bool keys_on_tab: false
+    // False for a confirmation overlay that answers its buttons only: it
+    // takes no focus and no keys (the focus stays where it was).
+    property bool takes_keys: true
     // Delete raises `key_delete`; otherwise it goes on to the rows.
     property bool delete_key_enabled: false
 
@@ -42,17 +49,24 @@ QC.Popup {
     signal key_cancel()
     signal key_delete()
 
-    // Keyboard focus to the key handler. With `take_from_inner` a control
-    // inside that still holds focus lets it go, so the handler has the
-    // active focus itself.
-    function focus_keys(take_from_inner) {
-        key_scope.forceActiveFocus()
-        if (!take_from_inner) return
-        for (let i = 0; i < 8; ++i) {
-            const inner = key_scope.Window.activeFocusItem
-            if (!inner || inner === key_scope) break
-            inner.focus = false
-        }
+    // The first control inside the dialog that Tab reaches, or null.
+    function first_control() {
+        const next = key_scope.nextItemInFocusChain(true)
+        return next && holds(next) ? next : null
+    }
+    // Whether `item` lies inside the dialog's rows.
+    function holds(item) {
+        for (let i = item; i; i = i.parent)
+            if (i === key_scope) return true
+        return false
+    }
+    // Keyboard focus to the first control, as on opening; without one, to
+    // the key handler, so Return and Escape still work.
+    function focus_first() {
+        if (!takes_keys) return
+        const first = first_control()
+        if (first) first.forceActiveFocus(Qt.TabFocusReason)
+        else key_scope.forceActiveFocus()
     }
 
     width: 420
@@ -61,10 +75,14 @@ QC.Popup {
     transformOrigin: QC.Popup.TopLeft
     padding: 0
     margins: -1
-    modal: false
-    focus: true
+    modal: true
+    // Nothing is drawn over the window beneath; it only takes no input.
+    QC.Overlay.modal: Item {}
+    focus: takes_keys
     closePolicy: QC.Popup.NoAutoClose
     background: Item {}
+
+    onOpened: focus_first()
 
     contentItem: Item {
         DropShadow {
@@ -98,9 +116,10 @@ QC.Popup {
                     id: key_scope
                     width: parent ? parent.width : 0
                     height: panel_scroll.viewport_height
-                    focus: true
-                    activeFocusOnTab: shell.keys_on_tab
+                    focus: shell.takes_keys
+                    activeFocusOnTab: false
 
+                    Keys.enabled: shell.takes_keys
                     Keys.onPressed: (event) => {
                         if (event.key === Qt.Key_Escape) {
                             event.accepted = true

@@ -15,8 +15,14 @@ Item {
     implicitHeight: 6
     clip: true
 
+    // What assistive tools read as the bar's value, in per cent; read-only,
+    // so a tool that writes a value cannot cut the bar loose from `progress`.
+    readonly property int value: Math.round(clamped(progress) * 100)
+    readonly property int minimumValue: 0
+    readonly property int maximumValue: 100
+
     Accessible.role: Accessible.ProgressBar
-    Accessible.name: Math.round(clamped(progress) * 100) + "%"
+    Accessible.name: value + "%"
 
     Rectangle {
         id: track

@@ -163,15 +163,9 @@ Item {
         height: Math.max(0, root.visible_height)
         clip: true
 
-        Item {
-            id: content_box
-            x: root.viewport_x
-            y: root.viewport_y
-            width: root.content_width
-            height: root.viewport_height
-        }
-
-        // The content does not follow pointer drags; the wheel over it scrolls it.
+        // The content does not follow pointer drags; the wheel over it scrolls
+        // it. Beneath the content, so that a part with a wheel of its own (a
+        // tab bar, an inner list) takes the wheel first.
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.NoButton
@@ -182,6 +176,15 @@ Item {
                 wheel.accepted = used_x || used_y
             }
         }
+
+        Item {
+            id: content_box
+            x: root.viewport_x
+            y: root.viewport_y
+            width: root.content_width
+            height: root.viewport_height
+        }
+
     }
 
     function wheel_delta(wheel) {

@@ -56,6 +56,9 @@ FocusScope {
     Layout.minimumHeight: 32
     Layout.maximumHeight: implicitHeight
 
+    // Tab reaches an editable field (a read-only one only shows a value).
+    activeFocusOnTab: enabled && !read_only
+
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholder_text
     Accessible.description: placeholder_text
