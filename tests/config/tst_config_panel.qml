@@ -122,6 +122,29 @@ Item {
             }
         }
 
+        // Capped to a low window the panel scrolls; the wheel over the tabs
+        // still changes the tab and leaves the scroll position, and over the
+        // page below it scrolls.
+        function test_wheel_over_the_tabs_changes_tab_also_in_a_scrolling_panel_data() {
+            return [{ tag: "whole panel shown", height: 900 }, { tag: "capped, scrolling", height: 400 }]
+        }
+        function test_wheel_over_the_tabs_changes_tab_also_in_a_scrolling_panel(data) {
+            panel.height = data.height
+            waitForRendering(panel)
+            const scrolls = data.height < panel.content_height
+            compare(panel.scroll.max_scroll_y > 0, scrolls)
+            const before = panel.scroll.viewport_y
+            mouseWheel(tab(1), 5, 5, 0, -120)
+            compare(DeviceState.config_tab, 1)
+            compare(panel.scroll.viewport_y, before)
+            mouseWheel(tab(1), 5, 5, 0, 120)
+            compare(DeviceState.config_tab, 0)
+            compare(panel.scroll.viewport_y, before)
+            mouseWheel(panel.alias_page, 10, 200, 0, -120)
+            compare(panel.scroll.viewport_y < before, scrolls)
+            compare(DeviceState.config_tab, 0)
+        }
+
         // Clicking the tab already selected must not cut it off the bar.
         function test_a_tab_clicked_while_selected_can_be_selected_again() {
             mouseClick(tab(0))

@@ -113,11 +113,11 @@ Item {
         function test_choose_applies_the_selection() {
             const d = open_workers()
             mouseClick(row(d, 2))
-            // Return toggles the row that has the focus; the button chooses.
+            // Return right after the click is "Wybierz": the row just ticked
+            // stays ticked and the dialog chooses.
+            verify(row(d, 2).activeFocus)
             keyClick(Qt.Key_Return)
-            compare(root.flags(), [0, 1, 0])
-            keyClick(Qt.Key_Return)
-            mouseClick(d.confirm_button)
+            compare(root.flags(), [0, 1, 1])
             tryCompare(page, "worker_select_dialog", null)
             const sent = fixture.commands()
             // The reports page's table follows the shared selection too.

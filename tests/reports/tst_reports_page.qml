@@ -112,10 +112,18 @@ Item {
             compare(second.x, first.width + 10)
             compare(first.text, data.multi ? "Generuj osobne raporty" : "Generuj raport")
             compare(second.text, "Generuj wspólny raport")
-            // The idle combined button does nothing.
+            // The idle combined button does nothing; a disabled button does
+            // nothing either when an assistive tool presses it (no save
+            // dialog, no report for an empty name).
             fixture.commands()
-            if (!data.multi) mouseClick(page.combined_button_idle)
+            const asked = fixture.save_requests().length
+            if (!data.multi) {
+                mouseClick(page.combined_button_idle)
+                page.combined_button_idle.Accessible.pressAction()
+                if (!data.single[1]) page.generate_button.Accessible.pressAction()
+            }
             compare(fixture.commands(), [])
+            compare(fixture.save_requests().length, asked)
         }
 
         // The single report is for the worker whose flag is set, by id, also

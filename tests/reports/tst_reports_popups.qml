@@ -159,8 +159,8 @@ Item {
         function test_choose(data) {
             const d = open_workers()
             if (data.key) {
-                // Return chooses while no row has the focus (a focused row takes it).
-                row(d, 2).toggle()
+                // Return chooses, also right after a click on a row.
+                mouseClick(row(d, 2))
                 keyClick(Qt.Key_Return)
             } else {
                 mouseClick(row(d, 2))

@@ -276,6 +276,53 @@ Item {
             compare(d.worker_box.current_value, "Jan Kowalski")
         }
 
+        // The assign dialog opens on its worker choice (the card field only
+        // shows the card). The arrows and the wheel move through the workers
+        // and never open the add-worker dialog; a pick with the mouse leaves
+        // Return to assign, not to open the list again.
+        function test_assign_by_keys_data() {
+            return [
+                { tag: "two Down from the placeholder", how: "keys", args: ["00FF000001", "Anna Nowak", true, 7] },
+                { tag: "wheel down once", how: "wheel", args: ["00FF000001", "Jan Kowalski", true, 3] },
+                { tag: "picked with the mouse", how: "mouse", args: ["00FF000001", "Jan Kowalski", true, 9] }
+            ]
+        }
+        function test_assign_by_keys(data) {
+            const d = open_assign()
+            const box = d.worker_box
+            verify(box.activeFocus)
+            const requests = WorkersState.add_worker_seq
+            if (data.how === "keys") {
+                keyClick(Qt.Key_Down)
+                keyClick(Qt.Key_Down)
+            } else if (data.how === "wheel") {
+                mouseWheel(box, 10, 10, 0, -120)
+            } else {
+                mouseClick(box)
+                tryCompare(box.popup, "opened", true)
+                tryVerify(() => box.list_view.itemAtIndex(4) !== null)
+                mouseClick(box.list_view.itemAtIndex(4))
+                tryCompare(box, "expanded", false)
+            }
+            compare(WorkersState.add_worker_seq, requests)
+            verify(workers_page.add_worker_dialog === null)
+            keyClick(Qt.Key_Return)
+            verify(!box.expanded)
+            compare(calls_named("assign_tag"), [data.args])
+            wait_closed(d)
+        }
+
+        // Tab goes round the worker choice and the two buttons, inside the dialog.
+        function test_assign_tab_order() {
+            const d = open_assign()
+            const order = [d.worker_box, d.confirm_button, d.cancel_button.item, d.worker_box]
+            verify(order[0].activeFocus)
+            for (let i = 1; i < order.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(order[i].activeFocus, "Tab " + i)
+            }
+        }
+
         function test_assign_sends_the_chosen_entry_with_its_worker_id_data() {
             return [
                 { tag: "first of two equal names", index: 2, args: ["00FF000001", "Jan Kowalski", true, 3] },

@@ -10,6 +10,7 @@
 #include "../handlers/db_test_support.h"
 #include "db/schema.h"
 #include "db/worker.h"
+#include "handlers/db_sink.h"
 #include "handlers/tags_handlers.h"
 #include "handlers/workers_handlers.h"
 #include "platform/documents.h"
@@ -93,7 +94,7 @@ TEST_F(WindowTest, PageDialogsAreFilledAndConfirmedByKeysAlone) {
     // only shows the card); Down steps past "— dodaj nowego —" to the worker
     // and Return assigns.
     ASSERT_FALSE(worker.sender.send(db::AddTag{std::nullopt, "00A1B2C3D4", std::nullopt}));
-    ASSERT_TRUE(wait_for([&] { return tags->tag_rows()->count() == 1 && tags->worker_choices()->count() == 3; }));
+    ASSERT_TRUE(wait_for([&] { return tags->all_tag_rows()->rows().size() == 1 && tags->worker_choices()->count() == 3; }));
     click(item(QStringLiteral("nav_tags")));
     ASSERT_EQ(prop("current_page").toInt(), 1);
     QQuickItem* tags_page = item(QStringLiteral("tags_page"));
