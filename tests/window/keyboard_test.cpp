@@ -35,6 +35,11 @@ bool focus_in(QQuickWindow* window, QObject* item) {
     return false;
 }
 
+// Plain Latin text typed key by key into the window.
+void type_keys(QQuickWindow* window, const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+}
+
 QObject* opened(QQuickItem* owner, const char* property) {
     QObject* d = nullptr;
     (void)wait_for([&] {
@@ -80,10 +85,10 @@ TEST_F(WindowTest, PageDialogsAreFilledAndConfirmedByKeysAlone) {
     EXPECT_EQ(prop("current_page").toInt(), 0);
     EXPECT_TRUE(add->property("opened").toBool());
 
-    QTest::keyClicks(window_, QStringLiteral("Anna"));
+    type_keys(window_, "Anna");
     QTest::keyClick(window_, Qt::Key_Tab);
     EXPECT_TRUE(focus_in(window_, add->property("last_name_row").value<QObject*>()));
-    QTest::keyClicks(window_, QStringLiteral("Nowak"));
+    type_keys(window_, "Nowak");
     QTest::keyClick(window_, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return db_rows("SELECT first_name, last_name FROM workers").size() == 1; }));
     EXPECT_EQ(db_rows("SELECT first_name, last_name FROM workers"),
