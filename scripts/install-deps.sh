@@ -18,7 +18,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsqlite3-dev libhidapi-dev libserialport-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libxlsxwriter-dev zlib1g-dev libminizip-dev
-  fonts-dejavu-core fontconfig xdg-user-dirs
+  fonts-dejavu-core fonts-liberation fontconfig xdg-user-dirs qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   # GoogleTest; the report checks read PDFs and XLSX files back.

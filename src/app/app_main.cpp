@@ -27,6 +27,8 @@
 #include "handlers/window_handlers.h"
 #include "handlers/workers_handlers.h"
 #include "lang/language.h"
+#include "lang/qt_translations.h"
+#include "ui_font.h"
 #include "platform/documents.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -138,6 +140,7 @@ int app_main(int argc, char** argv) {
         return 1;
     }
     QGuiApplication app(argc, argv);
+    use_ui_font();
 
     // 1. Single instance; the guard lives as long as the process.
     auto* guard = new platform::SingleInstanceGuard();
@@ -252,6 +255,7 @@ int app_main(int argc, char** argv) {
         s.language.empty() ? detect_system_language() : std::optional<std::string>();
     const LanguageChoice choice = choose_language(s.language, detected, languages);
     load_language(choice.code, *g.ui_texts());
+    use_language_for_qt(choice.code);
     copy_language_to_global(*g.settings_state(), languages, choice);
     apply_company_info(*g.company_contact(), load_company_info());
 

@@ -26,4 +26,16 @@ std::optional<std::string> install_dir() {
     return exe.parent_path().parent_path().string();
 }
 
+std::string shipped_path(const std::string& name) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) {
+        for (const auto& dir : {exe.parent_path(), exe.parent_path().parent_path()}) {
+            const auto path = dir / name;
+            if (std::filesystem::exists(path, ec)) return path.string();
+        }
+    }
+    return name;
+}
+
 }  // namespace vurnal::app

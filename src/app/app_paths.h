@@ -20,4 +20,9 @@ std::optional<std::string> update_service_path();
 // The parent of the executable's folder; nullopt when the executable's path is unknown.
 std::optional<std::string> install_dir();
 
+// A file or folder shipped with the program, found whatever the working folder:
+// beside the executable, else in the installation folder, else as the relative
+// name (the working folder).
+std::string shipped_path(const std::string& name);
+
 }  // namespace vurnal::app

@@ -51,14 +51,7 @@ CompanyInfo company_defaults() {
     };
 }
 
-std::string company_info_path() {
-    if (auto install = install_dir()) {
-        std::error_code ec;
-        std::string path = *install + "/" + kFileName;
-        if (std::filesystem::is_regular_file(path, ec)) return path;
-    }
-    return kFileName;
-}
+std::string company_info_path() { return shipped_path(kFileName); }
 
 CompanyInfo load_company_info_from(const std::string& path) {
     auto log = vurnal::log::get("company");

@@ -6,6 +6,7 @@
 #include "platform/documents.h"
 #include "settings/settings.h"
 
+#include <QDir>
 #include <QString>
 #include <QWindow>
 
@@ -27,14 +28,25 @@ std::optional<std::string> parent_folder(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> initial_dir_for(const std::string& key) {
+    // The first of the candidates that is a folder now: a dialog opened on a
+    // missing folder lists the working folder and saves nowhere.
+    const auto existing = [](const std::optional<std::string>& dir) -> std::optional<std::string> {
+        std::error_code ec;
+        if (dir && !dir->empty() && std::filesystem::is_directory(*dir, ec)) return dir;
+        return std::nullopt;
+    };
     Settings s = load_settings();
-    if (auto it = s.last_dirs.find(key); it != s.last_dirs.end()) return it->second;
+    if (auto it = s.last_dirs.find(key); it != s.last_dirs.end())
+        if (auto dir = existing(it->second)) return dir;
     if (key == "restore_backup") {
-        auto folder = app_folder();
-        if (!folder) return std::nullopt;
-        return *folder + "/Backups";
+        const auto folder = app_folder();
+        if (auto dir = existing(folder ? std::optional(*folder + "/Backups") : std::nullopt)) return dir;
+        if (auto dir = existing(folder)) return dir;
+    } else if (auto dir = existing(platform::desktop_dir())) {
+        return dir;
     }
-    return platform::desktop_dir();
+    if (auto dir = existing(platform::documents_dir())) return dir;
+    return existing(QDir::homePath().toStdString());
 }
 
 void save_last_dir(const std::string& key, const std::string& folder) {

@@ -14,8 +14,10 @@ namespace vurnal::app {
 
 using platform::FileFilter;
 
-// The remembered folder of the dialog key; else Documents/Zenthrovak/Backups
-// for "restore_backup"; else the Desktop folder.
+// The folder a dialog opens on, the first that exists of: the remembered
+// folder of the dialog key; Documents/Zenthrovak/Backups, then
+// Documents/Zenthrovak for "restore_backup", else the Desktop folder; the
+// Documents folder; the home folder.
 std::optional<std::string> initial_dir_for(const std::string& key);
 void save_last_dir(const std::string& key, const std::string& folder);
 

@@ -1,5 +1,7 @@
 #include "db/rows.h"
 
+#include "common/collation.h"
+
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -369,9 +371,18 @@ void sort_event_rows(const std::vector<Event>& events, std::vector<uint32_t>& ro
     for (size_t r = 0; r < rows.size(); ++r) key[r] = keys.key(events[rows[r]], column);
     std::vector<uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), uint32_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return ascending ? key[a] < key[b] : key[b] < key[a];
-    });
+    if (column == EventSortColumn::time) {
+        // Stamps, year first: their bytes are their order.
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return ascending ? key[a] < key[b] : key[b] < key[a];
+        });
+    } else {
+        // Texts in the interface language's order, each distinct text keyed once.
+        const std::vector<uint32_t> rank = collation_ranks(key);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return ascending ? rank[a] < rank[b] : rank[b] < rank[a];
+        });
+    }
     std::vector<uint32_t> sorted(rows.size());
     for (size_t r = 0; r < order.size(); ++r) sorted[r] = rows[order[r]];
     rows = std::move(sorted);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <tuple>
 
 #include <fmt/format.h>
 
+#include "common/collation.h"
 #include "common/log.h"
 #include "db/text.h"
 
@@ -314,8 +317,11 @@ Result<DbState> load_workers_and_tags(Db& db) {
         if (rc != SQLITE_DONE) return R::fail(st->errmsg());
     }
     {
-        auto st = db.prepare("SELECT c.id, c.token, c.worker_id, w.first_name, w.last_name FROM cards c LEFT JOIN workers w ON c.worker_id = w.id ORDER BY (c.worker_id IS NULL), w.last_name, w.first_name, c.token");
+        auto st = db.prepare("SELECT c.id, c.token, c.worker_id, w.first_name, w.last_name FROM cards c LEFT JOIN workers w ON c.worker_id = w.id");
         if (!st) return R::fail(st.error());
+        // Assigned cards first, by last name, first name and token in the
+        // interface language's order.
+        std::vector<std::string> first, last;
         int rc;
         while ((rc = st->step()) == SQLITE_ROW) {
             TagEntry t;
@@ -323,10 +329,32 @@ Result<DbState> load_workers_and_tags(Db& db) {
             t.token = st->text(1);
             if (is_blank_token(t.token)) continue;
             t.worker_id = st->opt_i64(2);
-            if (st->type(3) == SQLITE_TEXT && st->type(4) == SQLITE_TEXT) t.worker_name = st->text(3) + " " + st->text(4);
+            const bool named = st->type(3) == SQLITE_TEXT && st->type(4) == SQLITE_TEXT;
+            first.push_back(named ? st->text(3) : std::string());
+            last.push_back(named ? st->text(4) : std::string());
+            if (named) t.worker_name = first.back() + " " + last.back();
             state.tags.push_back(std::move(t));
         }
         if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+        const auto views = [](const std::vector<std::string>& texts) {
+            return std::vector<std::string_view>(texts.begin(), texts.end());
+        };
+        std::vector<std::string_view> tokens;
+        for (const auto& t : state.tags) tokens.push_back(t.token);
+        const auto by_last = collation_ranks(views(last)), by_first = collation_ranks(views(first)),
+                   by_token = collation_ranks(tokens);
+        std::vector<size_t> order(state.tags.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const auto key = [&](size_t i) {
+                return std::tuple(!state.tags[i].worker_id.has_value(), by_last[i], by_first[i], by_token[i]);
+            };
+            return key(a) < key(b);
+        });
+        std::vector<TagEntry> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order) sorted.push_back(std::move(state.tags[i]));
+        state.tags = std::move(sorted);
     }
     return state;
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace vurnal::platform {
 namespace {
@@ -157,6 +158,8 @@ public:
     NameBox(QObject* dialog, QQuickItem* box) : dialog_(dialog), box_(box), folder_(folder()) {
         QQmlProperty::write(box, QStringLiteral("text"), box->property("text"));  // drops Qt's binding
         connect(box, SIGNAL(textEdited()), this, SLOT(edited()));
+        // Return in the box does what the accept button does, as in every desktop file dialog.
+        connect(box, SIGNAL(accepted()), this, SLOT(returned()));
         connect(dialog, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(chosen()));
         connect(dialog, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(entered()));
         if (box->window() != nullptr) box->window()->installEventFilter(this);
@@ -178,6 +181,12 @@ protected:
 
 private slots:
     void edited() { dialog_->setProperty("selectedFile", file_in(folder(), text())); }
+
+    void returned() {
+        if (text().isEmpty()) return;
+        edited();
+        QMetaObject::invokeMethod(dialog_, "accept", Qt::QueuedConnection);
+    }
 
     void chosen() {
         // Qt's own choice on entering a folder comes before the folder change.
@@ -335,6 +344,13 @@ private:
         if (!quick_dialog_) return;
         // The program waits for the answer: the window beneath takes no input meanwhile.
         quick_dialog_->setProperty("modal", true);
+        // It follows the window's UI scale and stays inside the window.
+        const QVariant ui_scale = window_.property("ui_scale");
+        const double scale = ui_scale.isValid() && ui_scale.toDouble() > 0 ? ui_scale.toDouble() : 1.0;
+        quick_dialog_->setProperty("scale", scale);
+        for (const auto& [size, implicit, room] : {std::tuple("width", "implicitWidth", window_.width()),
+                                                   std::tuple("height", "implicitHeight", window_.height())})
+            quick_dialog_->setProperty(size, std::min(quick_dialog_->property(implicit).toDouble(), (room - 20) / scale));
         // File names match the filters in any case: LOGO.PNG is listed with the images.
         if (auto* list = quick_dialog_->findChild<QQuickItem*>(QStringLiteral("fileDialogListView")))
             if (QObject* model = list->property("model").value<QObject*>()) model->setProperty("caseSensitive", false);

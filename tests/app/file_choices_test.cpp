@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 using namespace vurnal::app;
 using vurnal::platform::OpenFileRequest;
@@ -56,6 +57,8 @@ protected:
 }  // namespace
 
 TEST_F(FileChoices, InitialFolderIsRememberedPerKey) {
+    for (const char* dir : {"Documents/Zenthrovak/Backups", "Desktop", "in"})
+        std::filesystem::create_directories(home.str(dir));
     EXPECT_EQ(initial_dir_for("restore_backup"), home.str("Documents/Zenthrovak/Backups"));
     EXPECT_EQ(initial_dir_for("import_db"), home.str("Desktop"));
 
@@ -67,6 +70,25 @@ TEST_F(FileChoices, InitialFolderIsRememberedPerKey) {
     EXPECT_EQ(dialogs->opened[1].initial_dir, home.str("in"));
     EXPECT_EQ(initial_dir_for("import_workers_old"), home.str("Desktop"));
     EXPECT_EQ(load_settings().last_dirs, (std::map<std::string, std::string>{{"import_workers", home.str("in")}}));
+}
+
+TEST_F(FileChoices, InitialFolderIsOneThatExists) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(update_settings([&](Settings& s) { s.last_dirs["import_db"] = home.str("gone"); }));
+    // No Desktop, no Backups: the remembered folder is gone too.
+    EXPECT_EQ(initial_dir_for("import_db"), home.str("Documents"));
+    EXPECT_EQ(initial_dir_for("export_report"), home.str("Documents"));
+    EXPECT_EQ(initial_dir_for("restore_backup"), home.str("Documents/Zenthrovak"));
+    // A localised desktop folder named in the user's folder list.
+    fs::create_directories(home.str(".config"));
+    fs::create_directories(home.str("Pulpit"));
+    std::ofstream(home.str(".config/user-dirs.dirs")) << "XDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n";
+    EXPECT_EQ(initial_dir_for("export_report"), home.str("Pulpit"));
+    // Neither Documents nor a desktop: home.
+    fs::remove_all(home.str("Documents"));
+    fs::remove_all(home.str("Pulpit"));
+    EXPECT_EQ(initial_dir_for("export_report"), home.str());
+    EXPECT_EQ(initial_dir_for("restore_backup"), home.str());
 }
 
 TEST_F(FileChoices, ReportDialogStoresTheExtensionAsTyped) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/collation.h"
 #include "db/rows.h"
 #include "db/text.h"
 
@@ -211,8 +212,13 @@ TEST(DbRows, SortOrdersByTheShownTexts) {
             // The same order as a stable sort of the built rows' texts.
             std::vector<std::pair<std::string, uint32_t>> expected;
             for (uint32_t i : rows) expected.emplace_back(field(build_event_row(list[i], f, texts), column), i);
+            // Stamps by their bytes, texts in the interface language's order.
+            const auto before = [&](const std::string& x, const std::string& y) {
+                if (column == EventSortColumn::time) return x < y;
+                return vurnal::collate(QString::fromStdString(x), QString::fromStdString(y)) < 0;
+            };
             std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-                return ascending ? a.first < b.first : b.first < a.first;
+                return ascending ? before(a.first, b.first) : before(b.first, a.first);
             });
             std::vector<uint32_t> want;
             for (const auto& [key, i] : expected) want.push_back(i);

@@ -83,10 +83,10 @@ TEST(ColumnWidths, FollowTheWindowWidth) {
     }
 }
 
-TEST(TableSort, StableByUtf8BytesAndTheSelectionFollowsItsRow) {
+TEST(TableSort, PolishOrderStableAndTheSelectionFollowsItsRow) {
     testing::ensure_app();
     globals::RecordListModel model({"key", "tag"}, nullptr);
-    model.replace({{"b", "1"}, {"a", "2"}, {"b", "3"}, {"ab", "4"}, {"Ź", "5"}, {"z", "6"}});
+    model.replace({{"b", "1"}, {"a", "2"}, {"b", "3"}, {"Łukasz", "4"}, {"Źrebiec", "5"}, {"z", "6"}, {"Lis", "7"}});
     auto tags = [&] {
         std::string s;
         for (const auto& r : model.rows()) s += r.value(1).toString().toStdString();
@@ -94,11 +94,14 @@ TEST(TableSort, StableByUtf8BytesAndTheSelectionFollowsItsRow) {
     };
     int selected = 2;  // "b", "3"
     sort_record_rows(model, 0, true, selected);
-    EXPECT_EQ(tags(), "241365");  // "Ź" (C5 B9) after "z"
-    EXPECT_EQ(selected, 3);
+    EXPECT_EQ(tags(), "2137465");  // Ł after L, Ź after z
+    EXPECT_EQ(selected, 2);
     sort_record_rows(model, 0, false, selected);
-    EXPECT_EQ(tags(), "561342");  // equal keys keep their previous order
-    EXPECT_EQ(selected, 3);
+    EXPECT_EQ(tags(), "5647132");  // equal keys keep their previous order
+    EXPECT_EQ(selected, 5);
+    // Stamps sort by their bytes.
+    sort_record_rows(model, 0, true, selected, false);
+    EXPECT_EQ(tags(), "7213645");  // "L" < "a" < "z" < "Ł" (C5 81) < "Ź" (C5 B9)
     int none = -1;
     sort_record_rows(model, 0, true, none);
     EXPECT_EQ(none, -1);

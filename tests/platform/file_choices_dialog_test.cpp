@@ -102,4 +102,18 @@ TEST_F(ReportDialog, RemembersTheFolderAndFormatOfTheChosenFile) {
               path("Desktop/sub/Raport_Jan.csv"));
 }
 
+TEST_F(ReportDialog, WithoutADesktopFolderItOpensOnDocuments) {
+    QDir(dir.filePath("Desktop")).removeRecursively();
+    dialogs->user = [](QQuickWindow& w) {
+        expect_listing(w, {"Zenthrovak"});
+        type_name(w, "wynik");
+        press_accept(w);
+    };
+    std::optional<std::string> chosen;
+    AskingButton button(engine, window, [&] { chosen = app::save_file_dialog("Raport", {{"Plik CSV", {"csv"}}}, "csv", "export_report"); });
+    click(window, button.item());
+    EXPECT_TRUE(dialogs->shown);
+    EXPECT_EQ(chosen, path("Documents/wynik.csv"));
+}
+
 #include "file_choices_dialog_test.moc"

@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "lang/qt_translations.h"
 #include "platform/file_dialog.h"
 
 #include <QGuiApplication>
@@ -75,10 +76,25 @@ TEST_F(SaveDialog, AnswersTheNameInTheBoxWithTheChosenFiltersExtension) {
              ASSERT_NE(box, nullptr);
              EXPECT_EQ(box->property("currentText").toString(), "Dokument PDF (*.pdf)");
              expect_captions(w, {"Zapisz", "Anuluj"});
+             // Qt's own captions in the program's language.
+             for (const QString& caption : {QStringLiteral("Nazwa pliku"), QStringLiteral("Filtr")})
+                 EXPECT_NE(wait_item(w, text_shown(caption)), nullptr) << caption.toStdString();
              press_accept(w);
          },
          "Raport_Jan.pdf"},
         {"typed name", typed("wynik"), "wynik.pdf"},
+        {"typed name, Return",
+         [](QQuickWindow& w) {
+             type_name(w, "wynik");
+             QTest::keyClick(&w, Qt::Key_Return);
+         },
+         "wynik.pdf"},
+        {"full path into another folder, Return",
+         [this](QQuickWindow& w) {
+             type_name(w, QString::fromStdString(path("sub/archiwum/wynik")));
+             QTest::keyClick(&w, Qt::Key_Return);
+         },
+         "sub/archiwum/wynik.pdf"},
         {"own extension in another case", typed("wynik.PDF"), "wynik.PDF"},
         {"dot inside the name", typed("wynik v2.0"), "wynik v2.0.pdf"},
         {"characters with a meaning in URLs", typed("raport #3?%41"), "raport #3?%41.pdf"},
@@ -237,6 +253,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
+    vurnal::app::use_language_for_qt("pl");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

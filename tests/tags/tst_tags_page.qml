@@ -105,10 +105,10 @@ Item {
             compare(header(1).title, "Przypisany do: ")
         }
 
-        function test_sort_orders_by_utf8_bytes_and_keeps_the_filter() {
+        function test_sort_orders_as_polish_readers_expect_and_keeps_the_filter() {
             mouseClick(header(1))
-            // Cards without a worker first, capitals before small letters, Ł after every plain letter.
-            compare(shown("worker"), ["", "Jan Kowalski", "Zofia Nowak", "anna kowalczyk", "Łukasz Żółć"])
+            // Cards without a worker first, case by the language's rules, Ł after L.
+            compare(shown("worker"), ["", "anna kowalczyk", "Jan Kowalski", "Łukasz Żółć", "Zofia Nowak"])
             page.filter_field.set_value("kowal")
             mouseClick(header(1))
             compare(shown("worker"), ["anna kowalczyk", "Jan Kowalski"])
@@ -300,6 +300,40 @@ Item {
             TagsState.selected_tag_row = 7
             fixture.set_cards([])
             compare(page.tags_table.table_scroll.viewport_y, 0)
+        }
+
+        function test_rows_and_bar_stay_in_step_after_a_sort_and_a_refresh_while_scrolled() {
+            const many = []
+            for (let i = 0; i < 300; ++i) many.push(root.card(String(1000000000 + i), "Pracownik " + (1000 + (i * 7) % 300)))
+            fixture.set_cards(many)
+            waitForRendering(page)
+            const table = page.tags_table
+            const list = table.table_rows
+            const scroll = table.table_scroll
+            const in_step = () => {
+                compare(list.contentY, -scroll.viewport_y)
+                // The row drawn at the top of the visible part is the one the offset names.
+                const top = Math.ceil(-scroll.viewport_y / 34)
+                verify(list.itemAtIndex(top) !== null)
+                compare(list.itemAtIndex(top).y - list.contentY, top * 34 + scroll.viewport_y)
+            }
+            scroll.viewport_y = -3400
+            TagsState.selected_tag_row = 110
+            waitForRendering(page)
+            const token = TagsState.tag_rows.get(110).token
+            mouseClick(header(1))
+            waitForRendering(page)
+            in_step()
+            // The selected card moved; it is in view.
+            compare(TagsState.tag_rows.get(TagsState.selected_tag_row).token, token)
+            const top = TagsState.selected_tag_row * 34 + scroll.viewport_y
+            verify(top >= 0 && top + 34 <= scroll.visible_height, top)
+            // A refresh while scrolled keeps the offset and the rows drawn there.
+            const offset = scroll.viewport_y
+            fixture.set_cards(many)
+            waitForRendering(page)
+            compare(scroll.viewport_y, offset)
+            in_step()
         }
 
         function test_screenshots_of_the_page_data() {

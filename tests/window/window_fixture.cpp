@@ -6,6 +6,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "theme_globals.h"
+#include "ui_font.h"
 
 Q_IMPORT_QML_PLUGIN(VurnalPlugin)
 Q_IMPORT_QML_PLUGIN(Vurnal_GlobalsPlugin)
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
+    vurnal::app::use_ui_font();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

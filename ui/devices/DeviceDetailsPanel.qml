@@ -4,6 +4,8 @@ import Vurnal.Globals
 // The bottom row of a recorder card: the clock battery state (or empty room)
 // at the left, then the update-firmware and configure buttons of a current
 // recorder and the sync, fetch and delete buttons, 4 apart, at the right.
+// On a narrow card (a large UI scale) the battery state takes a line of its
+// own above the buttons, and buttons that do not fit on one line wrap.
 // The buttons only write the request into the device global and raise its
 // callback or request counter; the program and the page do the rest.
 Item {
@@ -33,8 +35,14 @@ Item {
         return w
     }
 
-    implicitWidth: buttons_width + (battery_loader.active ? battery_loader.implicitWidth : 0)
-    implicitHeight: Math.max(30, battery_loader.active ? Math.ceil(battery_loader.implicitHeight) : 0)
+    readonly property real battery_width: battery_loader.active ? Math.ceil(battery_loader.implicitWidth) : 0
+    readonly property real battery_height: battery_loader.active ? Math.ceil(battery_loader.implicitHeight) : 0
+    // The battery state beside the buttons leaves them no room.
+    readonly property bool stacked: battery_loader.active && battery_width + buttons_width > width
+    readonly property real buttons_height: Math.max(30, row.height)
+
+    implicitWidth: buttons_width + battery_width
+    implicitHeight: stacked ? battery_height + 4 + buttons_height : Math.max(buttons_height, battery_height)
 
     // Raises a request counter by one; it stays at the largest 32-bit value.
     function raised(counter) { return Math.min(counter + 1, 2147483647) }
@@ -103,18 +111,18 @@ Item {
         visible: active
         x: 0
         y: 0
-        width: Math.max(0, panel.width - panel.buttons_width)
-        height: panel.height
+        width: panel.stacked ? panel.width : Math.max(0, panel.width - panel.buttons_width)
+        height: panel.stacked ? panel.battery_height : panel.height
         // A long state never runs under the buttons.
         clip: true
         sourceComponent: RtcBatteryPanel { device: panel.device }
     }
 
-    Row {
+    Flow {
         id: row
+        width: Math.min(panel.width, Math.max(0, panel.buttons_width - 4))
         x: panel.width - width
-        y: 0
-        height: 30
+        y: panel.stacked ? panel.battery_height + 4 : 0
         spacing: 4
 
         Loader {

@@ -156,6 +156,11 @@ Item {
                     table: table
                 }
             }
+            RowsInStep {
+                view: table_rows
+                panel: table_scroll
+                current_row: table.current_row
+            }
         }
     }
 

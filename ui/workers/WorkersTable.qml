@@ -141,6 +141,11 @@ Item {
                     table: table
                 }
             }
+            RowsInStep {
+                view: table_rows
+                panel: table_scroll
+                current_row: table.selected_row
+            }
         }
     }
 

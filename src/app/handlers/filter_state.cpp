@@ -1,5 +1,7 @@
 #include "filter_state.h"
 
+#include "common/collation.h"
+
 #include "common/process_values.h"
 #include "db/rows.h"
 #include "db/sink.h"
@@ -133,21 +135,54 @@ EventColumnWidths events_column_widths(float width) {
     return {300.0f + a + b, 200.0f + a};
 }
 
-void sort_record_rows(globals::RecordListModel& model, qsizetype key_field, bool ascending, int& selected) {
+namespace {
+
+// Ranks of one field of the rows: texts in the interface language's order,
+// else by their UTF-8 bytes; equal texts share a rank.
+std::vector<uint32_t> field_ranks(const QList<QVariantList>& rows, qsizetype field, bool collated) {
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rows.size()));
+    for (const auto& r : rows) texts.push_back(r.value(field).toString());
+    if (collated) return collation_ranks(texts);
+    std::vector<QByteArray> bytes;
+    bytes.reserve(texts.size());
+    for (const auto& t : texts) bytes.push_back(t.toUtf8());
+    std::vector<uint32_t> by(bytes.size());
+    std::iota(by.begin(), by.end(), uint32_t{0});
+    std::stable_sort(by.begin(), by.end(), [&](uint32_t x, uint32_t y) { return bytes[x] < bytes[y]; });
+    std::vector<uint32_t> rank(by.size());
+    for (uint32_t i = 0; i < by.size(); ++i)
+        rank[by[i]] = (i > 0 && bytes[by[i]] == bytes[by[i - 1]]) ? rank[by[i - 1]] : i;
+    return rank;
+}
+
+// The rows' stable order by one field.
+std::vector<qsizetype> field_order(const QList<QVariantList>& rows, qsizetype field, bool ascending, bool collated) {
+    const std::vector<uint32_t> rank = field_ranks(rows, field, collated);
+    std::vector<qsizetype> order(rank.size());
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const uint32_t kx = rank[static_cast<size_t>(x)], ky = rank[static_cast<size_t>(y)];
+        return ascending ? kx < ky : ky < kx;
+    });
+    return order;
+}
+
+}  // namespace
+
+void sort_by_collated_field(QList<QVariantList>& rows, qsizetype field, bool ascending) {
+    const std::vector<qsizetype> order = field_order(rows, field, ascending, true);
+    QList<QVariantList> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype from : order) sorted.append(std::move(rows[from]));
+    rows = std::move(sorted);
+}
+
+void sort_record_rows(globals::RecordListModel& model, qsizetype key_field, bool ascending, int& selected,
+                      bool collated) {
     QList<QVariantList> rows = model.rows();
     const qsizetype n = rows.size();
-    std::vector<QByteArray> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (const auto& r : rows) keys.push_back(r.value(key_field).toString().toUtf8());
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    if (n >= 2) {
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const auto& ka = keys[static_cast<size_t>(a)];
-            const auto& kb = keys[static_cast<size_t>(b)];
-            return ascending ? ka < kb : kb < ka;
-        });
-    }
+    const std::vector<qsizetype> order = field_order(rows, key_field, ascending, collated);
     QList<QVariantList> sorted;
     sorted.reserve(n);
     int moved = selected;
@@ -166,6 +201,8 @@ qsizetype report_sort_field(int column) {
     const auto fields = globals::ReportsState::report_row_fields();
     return fields.indexOf(keys[column >= 0 && column <= 4 ? column : 5]);
 }
+
+bool report_sort_collated(int column) { return column == 0 || column >= 4; }
 
 int64_t parse_event_id(const QString& text) { return parse_signed<int64_t>(text.toStdString()).value_or(-1); }
 

@@ -87,11 +87,17 @@ struct EventColumnWidths {
 };
 EventColumnWidths events_column_widths(float width);
 
-// Stable sort of the rows by the UTF-8 bytes of one field. `selected` is the
-// selected row's index; it follows its row to the new place.
-void sort_record_rows(globals::RecordListModel& rows, qsizetype key_field, bool ascending, int& selected);
+// Stable sort of the rows by one field: texts in the interface language's
+// order (`collated`), stamps by their bytes. `selected` is the selected row's
+// index; it follows its row to the new place.
+void sort_record_rows(globals::RecordListModel& rows, qsizetype key_field, bool ascending, int& selected,
+                      bool collated = true);
+// Stable sort of the rows by one text field in the interface language's order.
+void sort_by_collated_field(QList<QVariantList>& rows, qsizetype field, bool ascending);
 // Key field of a sort column of the reports table.
 qsizetype report_sort_field(int column);
+// Whether a sort column of the reports table holds texts (not stamps).
+bool report_sort_collated(int column);
 // The events table stably sorted by one column (0 worker, 1 card, 2 the
 // stored time, 3 type, 4 source, anything else notes) by the UTF-8 bytes of
 // its texts; the selected event stays selected.

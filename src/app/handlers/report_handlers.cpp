@@ -209,7 +209,8 @@ void connect_report_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
     QObject::connect(r, &ReportsState::set_full_range, r, [gp] { set_range(*gp, full_range()); });
     QObject::connect(r, &ReportsState::sort_report, r, [r](int column, bool ascending) {
         int selected_row = r->selected_report_row();
-        sort_record_rows(*r->report_rows(), report_sort_field(column), ascending, selected_row);
+        sort_record_rows(*r->report_rows(), report_sort_field(column), ascending, selected_row,
+                         report_sort_collated(column));
         r->set_selected_report_row(selected_row);
     });
     QObject::connect(r, &ReportsState::report_width_changed, r,

@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/process_values.h"
 #include "lang/language.h"
+#include "lang/qt_translations.h"
 #include "settings_state.h"
 #include "settings_text_filters.h"
 #include "shared_globals.h"
@@ -155,6 +156,7 @@ void SettingsHandlers::change_language_handler(int index) {
     if (!st) return;
     const std::string code = language_code_at(lang_dir_, index);
     if (auto* texts = globals_->ui_texts()) app::load_language_from(lang_dir_, code, *texts);
+    app::use_language_for_qt(code);
     st->set_language_index(index);
     st->set_language_code(QString::fromStdString(code));
 

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "device/time/reader_state.h"
+#include "filter_state.h"
 #include "tags_workers_state.h"
 
 #include <QObject>
@@ -90,10 +91,7 @@ void filter_tag_rows(TagsState& state, const QString& filter) {
 void sort_tag_rows(TagsState& state, int column, bool ascending) {
     const auto at = TagsState::tag_row_fields().indexOf(column == 0 ? "token" : "worker");
     auto rows = state.all_tag_rows()->rows();
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-        const QByteArray ka = a.value(at).toString().toUtf8(), kb = b.value(at).toString().toUtf8();
-        return ascending ? ka < kb : kb < ka;
-    });
+    sort_by_collated_field(rows, at, ascending);
     state.all_tag_rows()->replace(std::move(rows));
     filter_tag_rows(state, state.tag_filter());
 }

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "db_command_port.h"
 #include "db_sink.h"
+#include "filter_state.h"
 #include "tags_workers_state.h"
 
 #include <algorithm>
@@ -40,10 +41,7 @@ void sort_worker_rows(WorkersState& state, int column, bool ascending) {
     const auto key = column >= 0 && column <= 2 ? keys[static_cast<size_t>(column)] : keys[3];
     const auto at = WorkersState::worker_row_fields().indexOf(key);
     auto rows = state.all_worker_rows()->rows();
-    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-        const QByteArray ka = a.value(at).toString().toUtf8(), kb = b.value(at).toString().toUtf8();
-        return ascending ? ka < kb : kb < ka;
-    });
+    sort_by_collated_field(rows, at, ascending);
     state.all_worker_rows()->replace(std::move(rows));
     filter_worker_rows(state, state.worker_filter());
 }

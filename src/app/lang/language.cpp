@@ -66,14 +66,7 @@ void set_text(QObject& texts, std::string_view key, const std::string& value) {
 
 }  // namespace
 
-std::string lang_dir() {
-    if (auto install = install_dir()) {
-        std::error_code ec;
-        std::string dir = *install + "/lang";
-        if (fs::is_directory(dir, ec)) return dir;
-    }
-    return "lang";
-}
+std::string lang_dir() { return shipped_path("lang"); }
 
 std::vector<LanguageEntry> list_languages_in(const std::string& dir) {
     std::vector<LanguageEntry> out;

@@ -17,7 +17,7 @@ struct LanguageEntry {
     bool operator==(const LanguageEntry&) const = default;
 };
 
-// "lang" in the installation folder when it exists, else the relative "lang".
+// "lang" beside the executable or in the installation folder, else the relative "lang".
 std::string lang_dir();
 
 std::vector<LanguageEntry> list_languages_in(const std::string& dir);
