@@ -20,7 +20,7 @@ Result<std::vector<DeviceRow>> list_devices(Db& db) {
     int rc;
     while ((rc = st->step()) == SQLITE_ROW)
         rows.push_back({st->text(0), st->text(1), static_cast<int32_t>(st->i64(2)), static_cast<int32_t>(st->i64(3))});
-    if (rc != SQLITE_DONE) logger()->error("Błąd zapytania o urządzenia: {}", st->errmsg());
+    if (rc != SQLITE_DONE) return R::fail(st->errmsg());
     return rows;
 }
 

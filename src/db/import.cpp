@@ -10,6 +10,7 @@
 #include "db/context.h"
 #include "db/devices.h"
 #include "db/files.h"
+#include "db/state.h"
 #include "db/worker_csv.h"
 
 namespace vurnal::db {
@@ -51,7 +52,37 @@ Status check_schema_objects(Db& db) {
 }
 
 std::string chain(const std::string& a, const std::string& b) { return a + ": " + b; }
+
+void remove_scratch(const fs::path& p) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(p.string() + suffix), ec);
+}
 }  // namespace
+
+Status check_as_start(Db& src, const fs::path& scratch) {
+    remove_scratch(scratch);
+    Status failure;
+    {
+        auto copy = open_db(scratch.string());
+        if (!copy) return copy.error();
+        failure = backup_copy(src, *copy);
+    }
+    if (!failure) {
+        std::vector<std::string> failures;
+        auto db = init_db_schema_at(scratch.string(), &failures);
+        if (!db) {
+            failure = db.error();
+        } else if (!failures.empty()) {
+            failure = failures.front();
+        } else if (auto state = load_db_state(*db); !state) {
+            failure = state.error();
+        } else if (auto devices = list_devices(*db); !devices) {
+            failure = devices.error();
+        }
+    }
+    remove_scratch(scratch);
+    return failure;
+}
 
 Status validate_import_db(Db& db) {
     {
@@ -169,6 +200,11 @@ Status handle(ImportDb c, DbContext& ctx) {
     if (!src) {
         logger()->error("Odrzucono import {}: {}", c.path, src.error());
         return failed(src.error());
+    }
+    // The file replaces vurnal.db only when a start could load it.
+    if (auto e = check_as_start(*src, fs::path(ctx.live_path).parent_path() / "vurnal.db.import-check")) {
+        logger()->error("Odrzucono import {}: baza nie przechodzi kroków startu programu: {}", c.path, *e);
+        return failed(chain("Program nie mógłby uruchomić się z tą bazą — import przerwany", *e));
     }
     if (!ctx.config.documents_dir) return failed("Nie można ustalić katalogu archiwum — import przerwany");
     auto tm = local_tm(*ctx.config.clock);

@@ -14,6 +14,10 @@ Status validate_import_db(Db& db);
 // Archive folder with vurnal.db and pracownicy.csv; the archived database's path.
 Result<std::filesystem::path> prepare_db_import(Db& live, const std::filesystem::path& backups,
                                                 const std::string& stamp);
+// Copies the open import file to `scratch` and runs on the copy what a start
+// runs (schema, migrations, repairs) and one full read of the lists (workers,
+// cards, events, recorders); the first failure. The copy is removed.
+Status check_as_start(Db& src, const std::filesystem::path& scratch);
 Status restore_archive(const std::filesystem::path& archive, Db& live);
 
 }  // namespace vurnal::db

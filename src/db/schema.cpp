@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "common/log.h"
 
@@ -43,30 +44,40 @@ Result<Db> open_db(const std::string& path) {
     return db;
 }
 
-Result<Db> init_db_schema(const DbConfig& config) {
+Result<Db> init_db_schema(const DbConfig& config, std::vector<std::string>* failures) {
     if (!config.documents_dir) return Result<Db>::fail("Failed to get document directory");
-    return init_db_schema_at(db_path(*config.documents_dir).string());
+    return init_db_schema_at(db_path(*config.documents_dir).string(), failures);
 }
 
-Result<Db> init_db_schema_at(const std::string& path) {
+Result<Db> init_db_schema_at(const std::string& path, std::vector<std::string>* failures) {
+    auto failed = [&](std::string text) {
+        if (failures) failures->push_back(std::move(text));
+    };
     auto db = open_db(path);
     if (!db) return db;
     auto stmts = schema_statements();
     const std::pair<const char*, int> order[] = {{"workers", 0}, {"cards", 1}, {"devices", 3}, {"events", 2}};
     for (auto [name, i] : order)
-        if (auto e = db->exec(stmts[i].c_str())) logger()->error("Błąd inicjalizacji tabeli {}: {}", name, *e);
-    ensure_table_schema(*db);
-    if (repair_cards_old_refs(*db)) {
+        if (auto e = db->exec(stmts[i].c_str())) {
+            logger()->error("Błąd inicjalizacji tabeli {}: {}", name, *e);
+            failed(fmt::format("tabela {}: {}", name, *e));
+        }
+    for (auto& e : ensure_table_schema(*db)) failed(std::move(e));
+    Status repair;
+    if (repair_cards_old_refs(*db, &repair)) {
         db->close();
         db = open_db(path);
         if (!db) return db;
     }
-    remove_duplicate_events(*db);
+    if (repair) failed(*repair);
+    if (auto e = remove_duplicate_events(*db)) failed(*e);
     if (auto e = db->exec(
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_events_uniq_with_card ON events(card_id, occurred_at, event_type, event_marker) WHERE card_id IS NOT NULL;"
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_events_uniq_no_card ON events(occurred_at, event_type, event_marker) WHERE card_id IS NULL;"
-            "CREATE INDEX IF NOT EXISTS idx_events_natural ON events(occurred_at, event_type, event_marker);"))
+            "CREATE INDEX IF NOT EXISTS idx_events_natural ON events(occurred_at, event_type, event_marker);")) {
         logger()->error("Błąd tworzenia unikalnych indeksów events: {}", *e);
+        failed(fmt::format("indeksy tabeli events: {}", *e));
+    }
     // Card-less work events stay stored; the lists and reports leave them out.
     if (auto st = db->prepare("SELECT COUNT(*) FROM events WHERE card_id IS NULL AND event_type NOT IN ('PowerON', 'Date') AND event_source != 'DELETED'");
         st && st->step() == SQLITE_ROW && st->i64(0) > 0)
@@ -117,30 +128,32 @@ int64_t count_rows(Db& db, const std::string& table) {
 }
 }  // namespace
 
-void ensure_table_schema(Db& db) {
+std::vector<std::string> ensure_table_schema(Db& db) {
     auto s = schema_statements();
-    rebuild_table_schema(db, "workers", s[0], kWorkerCols);
-    rebuild_table_schema(db, "cards", s[1], kCardCols);
-    rebuild_table_schema(db, "devices", s[3], kDeviceCols);
-    rebuild_table_schema(db, "events", s[2], kEventCols);
+    std::vector<std::string> refused;
+    for (auto [table, canonical, cols] : {std::tuple{"workers", &s[0], &kWorkerCols}, std::tuple{"cards", &s[1], &kCardCols},
+                                          std::tuple{"devices", &s[3], &kDeviceCols}, std::tuple{"events", &s[2], &kEventCols}})
+        if (auto e = rebuild_table_schema(db, table, *canonical, *cols))
+            refused.push_back(fmt::format("migracja tabeli {}: {}", table, *e));
+    return refused;
 }
 
 // Table names come from the fixed list above, never from data.
-void rebuild_table_schema(Db& db, const std::string& t, const std::string& canonical,
-                          const std::vector<std::string>& expected) {
+Status rebuild_table_schema(Db& db, const std::string& t, const std::string& canonical,
+                            const std::vector<std::string>& expected) {
     auto q = db.prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1");
-    if (!q) return;
+    if (!q) return q.error();
     q->bind(1, t);
-    if (q->step() != SQLITE_ROW) return;
+    if (q->step() != SQLITE_ROW) return std::nullopt;
     auto stored = q->opt_text(0);
     q = Result<Stmt>::fail("");
-    if (stored && normalize_schema_sql(*stored) == normalize_schema_sql(canonical)) return;
+    if (stored && normalize_schema_sql(*stored) == normalize_schema_sql(canonical)) return std::nullopt;
     logger()->info("Migracja schematu tabeli {} do postaci kanonicznej", t);
     Status err;
     auto current = table_columns(db, t, err);
     if (err) {
         logger()->error("Błąd odczytu kolumn tabeli {}: {}", t, *err);
-        return;
+        return err;
     }
     std::vector<std::string> common;
     for (const auto& c : expected)
@@ -148,7 +161,7 @@ void rebuild_table_schema(Db& db, const std::string& t, const std::string& canon
             common.push_back(c);
     if (common.empty()) {
         logger()->error("Brak wspólnych kolumn dla tabeli {} — pomijam migrację", t);
-        return;
+        return std::string("brak wspólnych kolumn");
     }
     std::string cols = fmt::format("{}", fmt::join(common, ", "));
     std::string old = "_" + t + "_old";
@@ -157,9 +170,10 @@ void rebuild_table_schema(Db& db, const std::string& t, const std::string& canon
         "PRAGMA foreign_keys = OFF;\nPRAGMA legacy_alter_table = ON;\nBEGIN;\nALTER TABLE {0} RENAME TO {1};\n{2}\n"
         "INSERT OR IGNORE INTO {0} ({3}) SELECT {3} FROM {1};\n",
         t, old, canonical, cols);
-    auto fail = [&](const std::string& e) {
+    auto fail = [&](const std::string& e) -> Status {
         logger()->error("Błąd migracji schematu tabeli {}: {}", t, e);
         db.exec("ROLLBACK; PRAGMA legacy_alter_table = OFF; PRAGMA foreign_keys = ON;");
+        return e;
     };
     if (auto e = db.exec(batch.c_str())) return fail(*e);
     // Rows that collide with the canonical constraints would be lost: keep the old table instead.
@@ -170,9 +184,10 @@ void rebuild_table_schema(Db& db, const std::string& t, const std::string& canon
     }
     std::string tail = fmt::format("DROP TABLE {0};\nCOMMIT;\nPRAGMA legacy_alter_table = OFF;\nPRAGMA foreign_keys = ON;", old);
     if (auto e = db.exec(tail.c_str())) return fail(*e);
+    return std::nullopt;
 }
 
-bool repair_cards_old_refs(Db& db) {
+bool repair_cards_old_refs(Db& db, Status* failure) {
     auto q = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','trigger','view','index') AND sql LIKE '%_cards_old%'");
     if (!q || q->step() != SQLITE_ROW) return false;
     int64_t n = q->i64(0);
@@ -181,12 +196,14 @@ bool repair_cards_old_refs(Db& db) {
     logger()->info("Wykryto {} obiektów schematu z wiszącym odwołaniem do _cards_old — naprawa", n);
     if (auto e = db.exec("PRAGMA writable_schema = ON")) {
         logger()->error("Błąd włączenia writable_schema: {}", *e);
+        if (failure) *failure = "naprawa odwołań _cards_old: " + *e;
         return false;
     }
     auto e = db.exec(
         "\n        PRAGMA foreign_keys = OFF;\n        BEGIN;\n        UPDATE sqlite_master\n            SET sql = replace(sql, '_cards_old', 'cards')\n            WHERE sql LIKE '%_cards_old%';\n        COMMIT;\n        PRAGMA foreign_keys = ON;\n    ");
     if (e) {
         logger()->error("Błąd naprawy odwołań _cards_old: {}", *e);
+        if (failure) *failure = "naprawa odwołań _cards_old: " + *e;
         db.rollback_if_open();
         db.exec("PRAGMA foreign_keys = ON");
     }
@@ -194,14 +211,15 @@ bool repair_cards_old_refs(Db& db) {
     return !e;
 }
 
-void remove_duplicate_events(Db& db) {
+Status remove_duplicate_events(Db& db) {
     // With both unique indexes in place no duplicate can exist.
     if (auto q = db.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name IN ('idx_events_uniq_with_card','idx_events_uniq_no_card')");
         q && q->step() == SQLITE_ROW && q->i64(0) == 2)
-        return;
-    auto fail = [&](const std::string& e) {
+        return std::nullopt;
+    auto fail = [&](const std::string& e) -> Status {
         logger()->error("Błąd usuwania duplikatów events przed założeniem indeksów: {}", e);
         db.rollback_if_open();
+        return "usuwanie duplikatów zdarzeń: " + e;
     };
     if (auto e = db.exec("BEGIN")) return fail(*e);
     auto q = db.prepare(
@@ -215,8 +233,8 @@ void remove_duplicate_events(Db& db) {
     if (rc != SQLITE_DONE) return fail(q->errmsg());
     q = Result<Stmt>::fail("");
     if (dups.empty()) {
-        db.exec("COMMIT");
-        return;
+        if (auto e = db.exec("COMMIT")) return fail(*e);
+        return std::nullopt;
     }
     auto repoint = db.prepare("UPDATE events SET based_on_event_id = ?1 WHERE based_on_event_id = ?2");
     auto mark = db.prepare("UPDATE events SET event_source = 'DELETED' WHERE id = ?1 AND event_source = 'USB'");
@@ -238,6 +256,7 @@ void remove_duplicate_events(Db& db) {
     }
     if (auto e = db.exec("COMMIT")) return fail(*e);
     logger()->info("Usunięto {} zduplikowanych zdarzeń", dups.size());
+    return std::nullopt;
 }
 
 void log_backup_progress(int32_t remaining, int32_t pagecount) {

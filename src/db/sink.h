@@ -66,6 +66,9 @@ public:
     virtual void device_type(int32_t model) = 0;
     virtual void import_done(int32_t workers, int32_t cards, int32_t events) = 0;
     virtual void import_failed(std::string text) = 0;
+    // The start met a database whose lists (or part of whose schema) could not
+    // be read; the worker goes on with what it can. The failures, for the window.
+    virtual void database_read_failed(std::string text) = 0;
     virtual void identity_merged(std::string old_identity, std::string new_mac) = 0;
     virtual void identity_merge_failed(std::string old_identity, std::string text) = 0;
     // Outcome of CreateBackup, so that the caller records a backup date only after a success.

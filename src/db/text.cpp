@@ -1,5 +1,7 @@
 #include "db/text.h"
 
+#include "common/civil_time_check.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -89,7 +91,8 @@ bool is_valid_time_text(std::string_view t) {
     if (t.size() != 20 || !parse_date10(t) || t[10] != 'T' || !digits(t, 11, 2) || t[13] != ':' ||
         !digits(t, 14, 2) || t[16] != ':' || !digits(t, 17, 2) || t[19] != 'Z')
         return false;
-    return num(t, 11, 2) < 24 && num(t, 14, 2) < 60 && num(t, 17, 2) < 60;
+    return invalid_civil_field(num(t, 0, 4), num(t, 5, 2), num(t, 8, 2), num(t, 11, 2), num(t, 14, 2),
+                               num(t, 17, 2)) == nullptr;
 }
 
 std::optional<std::string> normalize_october_date(std::string_view t) {

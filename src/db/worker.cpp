@@ -1,5 +1,7 @@
 #include "db/worker.h"
 
+#include <fmt/format.h>
+
 #include "common/log.h"
 #include "db/context.h"
 #include "db/devices.h"
@@ -119,7 +121,10 @@ std::string db_worker_loop(Receiver<DbCommand> rx, UiHandle ui, std::shared_ptr<
     ctx.config = std::move(config);
     if (!ctx.config.clock) ctx.config.clock = process_clock();
     ctx.report = std::move(report);
-    auto db = init_db_schema(ctx.config);
+    // What fails at the start is said in the window; the worker goes on, so
+    // that whatever the database still takes (events above all) is stored.
+    std::vector<std::string> problems;
+    auto db = init_db_schema(ctx.config, &problems);
     if (!db) {
         logger()->error("{}", db.error());
         return db.error();
@@ -128,22 +133,35 @@ std::string db_worker_loop(Receiver<DbCommand> rx, UiHandle ui, std::shared_ptr<
     ctx.watch_changes();
     ctx.live_path = db_path(*ctx.config.documents_dir).string();
     {
-        auto state = load_db_state(ctx.db);
-        if (!state) {
-            logger()->error("Błąd odczytu bazy danych: {}", state.error());
-            return state.error();
-        }
         ctx.worker_tag_map = list_tags(ctx.db, ctx.name_order);
-        ctx.set_lists(list_names(ctx.db, ctx.name_order), std::move(*state));
+        auto names = list_names(ctx.db, ctx.name_order);
+        auto state = load_db_state(ctx.db);
+        if (state) {
+            ctx.set_lists(std::move(names), std::move(*state));
+        } else {
+            logger()->error("Błąd odczytu bazy danych: {}", state.error());
+            problems.push_back(state.error());
+            auto lists = std::make_shared<UiLists>();
+            lists->names = std::move(names);
+            ctx.lists = std::move(lists);
+        }
         ctx.seen_changes = ctx.db.total_changes();
         ctx.seen_data_version = data_version(ctx.db);
         ctx.force_reload = false;
         ctx.changes = {true, false, false};
     }
     if (auto e = ctx.refresh()) return *e;
-    auto devices = list_devices(ctx.db);
-    if (!devices) return devices.error();
-    post_device_rows(ctx, std::move(*devices));
+    if (auto devices = list_devices(ctx.db)) {
+        post_device_rows(ctx, std::move(*devices));
+    } else {
+        logger()->error("Błąd odczytu urządzeń z bazy danych: {}", devices.error());
+        problems.push_back(devices.error());
+    }
+    if (!problems.empty())
+        if (auto e = ctx.post([text = fmt::format("{}", fmt::join(problems, "; "))](DbUiSink& s) {
+                s.database_read_failed(text);
+            }))
+            return *e;
 
     while (true) {
         if (ctx.stale()) {

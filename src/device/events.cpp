@@ -1,5 +1,6 @@
 #include "device/events.h"
 
+#include "common/civil_time_check.h"
 #include "device/frames.h"
 #include "device/timing.h"
 #include "device/usb_log.h"
@@ -12,15 +13,6 @@
 namespace vurnal::device {
 
 namespace {
-
-int days_in_month(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2) {
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        return leap ? 29 : 28;
-    }
-    return kDays[month - 1];
-}
 
 std::string out_of_range(const char* field) { return std::string(field) + " was not in range"; }
 
@@ -39,15 +31,9 @@ Result<UsbEvent> decode_usb_event(std::span<const uint8_t, 16> r, bool simple_ru
     char card[16];
     std::snprintf(card, sizeof card, "%02X%02X%02X%02X%02X", r[7], r[8], r[9], r[10], r[11]);
     const int second = r[1], minute = r[2], hour = r[3], day = r[4], month = r[5], year = 2000 + r[6];
-    if (month < 1 || month > 12) return err(out_of_range("month"));
-    if (day < 1 || day > days_in_month(year, month)) return err(out_of_range("day"));
-    if (hour > 23) return err(out_of_range("hour"));
-    if (minute > 59) return err(out_of_range("minute"));
-    if (second > 59) return err(out_of_range("second"));
-    char when[32];
-    std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, hour, minute, second);
+    if (const char* field = invalid_civil_field(year, month, day, hour, minute, second)) return err(out_of_range(field));
     UsbEvent e;
-    e.datetime = when;
+    e.datetime = civil_time_text(year, month, day, hour, minute, second);
     e.rfid = card;
     switch (r[0]) {
     case 0xFE: e.kind = "RFID"; break;

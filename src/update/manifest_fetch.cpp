@@ -6,6 +6,11 @@
 
 namespace vurnal::update {
 
+namespace {
+// The largest manifest taken: a few KiB of entries and release notes, with ample room.
+constexpr size_t kMaxManifestBytes = 256 * 1024;
+}  // namespace
+
 net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config) {
     // Without a service nothing is asked and nothing is logged.
     if (!config.has_service()) return net::Error::other(kNoUpdateServiceText);
@@ -16,7 +21,9 @@ net::Result<UpdateManifest> fetch_update_manifest(const UpdateConfig& config) {
     for (int attempt = 1;; ++attempt) {
         net::HttpClient client(config.http(config.manifest_connect_ms, config.manifest_timeout_ms));
         net::Error error;
-        auto r = client.send(net::get_request(url));
+        auto request = net::get_request(url);
+        request.max_body = kMaxManifestBytes;
+        auto r = client.send(request);
         if (!r) {
             error = r.error();
             if (error.kind != net::ErrorKind::Status)

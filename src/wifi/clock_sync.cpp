@@ -1,6 +1,7 @@
 // Clock reading, time-sync policy and clock synchronisation over Wi-Fi.
 #include "wifi/clock_sync.h"
 
+#include "common/civil_time_check.h"
 #include "wifi/worker_context.h"
 
 namespace vurnal::wifi {
@@ -9,13 +10,6 @@ namespace {
 
 constexpr uint8_t kPolicyCapable = 161;
 constexpr uint8_t kCsvCapable = 193;
-
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned days_in_month(int y, unsigned m) {
-    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
 
 }  // namespace
 
@@ -46,8 +40,7 @@ std::string sync_status_code(const TimeSyncOutcome& o) {
 
 std::optional<LocalDateTime> recorder_date_time(const ClockRegisters& r) {
     const int year = 2000 + r.year;
-    if (r.year > 99 || r.month < 1 || r.month > 12 || r.day < 1 || r.day > days_in_month(year, r.month) ||
-        r.hour > 23 || r.minute > 59 || r.second > 59)
+    if (r.year > 99 || invalid_civil_field(year, r.month, r.day, r.hour, r.minute, r.second) != nullptr)
         return std::nullopt;
     return LocalDateTime{year, r.month, r.day, r.hour, r.minute, r.second};
 }

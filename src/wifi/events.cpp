@@ -1,20 +1,17 @@
 // Event download: the recorder's memory read page by page from /api/allevents.
 #include "wifi/events.h"
 
+#include "common/civil_time_check.h"
 #include "wifi/worker_context.h"
 
-#include <cstdio>
 #include <thread>
 
 namespace vurnal::wifi {
 
 FetchedEventRow event_row(const RfidEvent& e) {
-    char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02u-%02uT%02u:%02u:%02uZ", e.year, e.month, e.day, e.hour, e.minute,
-                  e.second);
     static const char* const kTypes[] = {"NA", "Start", "Stop", "Remote", "Break"};
     FetchedEventRow row;
-    row.date_time = time;
+    row.date_time = civil_time_text(e.year, e.month, e.day, e.hour, e.minute, e.second);
     row.event_type = e.type >= 1 && e.type <= 4 ? kTypes[e.type] : "NA";
     row.record_kind = e.frame == 254 ? "RFID" : e.frame == 253 ? "Date" : e.frame == 252 ? "PowerON" : "Unknown";
     if (e.frame == 254 && e.simple_recording && e.type == 0) row.event_type = "NA_SIMPLE";
@@ -56,7 +53,16 @@ net::Result<EventPage> check_event_page(const std::vector<AllEventsItem>& items,
     EventPage page;
     page.next = static_cast<uint32_t>(next);
     page.more = next < meta->total;
-    for (const auto* e : events) page.rows.push_back(event_row(*e));
+    for (const auto* e : events) {
+        if (const char* field = invalid_civil_field(e->year, e->month, e->day, e->hour, e->minute, e->second))
+            page.refused.push_back({e->idx,
+                                    std::to_string(e->year) + "-" + std::to_string(e->month) + "-" + std::to_string(e->day) +
+                                        "T" + std::to_string(e->hour) + ":" + std::to_string(e->minute) + ":" +
+                                        std::to_string(e->second) + "Z",
+                                    field});
+        else
+            page.rows.push_back(event_row(*e));
+    }
     return page;
 }
 
@@ -65,12 +71,15 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
     cx.log()->info("WIFI: RX ReadEvents {}", identity);
     const std::string base = wifi_base_url(cmd.address);
     std::vector<FetchedEventRow> rows;
+    size_t refused = 0;
     uint32_t start = 0;
     for (;;) {
         std::optional<EventPage> page;
         for (int attempt = 1; attempt <= 3 && !page; ++attempt) {
-            const std::string path = "/api/allevents?start=" + std::to_string(start) + "&count=200";
-            auto items = cx.link.get<std::vector<AllEventsItem>>(base, path, "allevents", cx.link.timeouts().allevents);
+            const std::string path =
+                "/api/allevents?start=" + std::to_string(start) + "&count=" + std::to_string(kEventPageCount);
+            auto items = cx.link.get<std::vector<AllEventsItem>>(base, path, "allevents", cx.link.timeouts().allevents,
+                                                                 event_page_bound(kEventPageCount));
             net::Result<EventPage> checked = items ? check_event_page(*items, start) : net::Result<EventPage>(items.error());
             if (checked) {
                 page = std::move(*checked);
@@ -87,13 +96,21 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
             (void)cx.post([identity](WifiUiSink& sink) { sink.report_event_fetch_failure(identity); });
             return;
         }
+        for (const auto& r : page->refused)
+            cx.log()->warn("WiFi: pominieto zdarzenie idx={} z {}: nieprawidlowa data lub godzina {} ({} poza zakresem)",
+                           r.idx, identity, r.time, r.field);
+        refused += page->refused.size();
         rows.insert(rows.end(), std::make_move_iterator(page->rows.begin()), std::make_move_iterator(page->rows.end()));
         (void)cx.post([n = rows.size()](WifiUiSink& sink) { sink.apply_event_fetch_progress(n); });
         if (!page->more) break;
         start = page->next;
     }
     cx.log()->debug("WiFi ReadEvents: {} events fetched from {}", rows.size(), cmd.address);
-    if (!cx.post([identity, rows = std::move(rows)](WifiUiSink& sink) { sink.apply_fetched_events(identity, rows); }))
+    if (refused > 0)
+        cx.log()->warn("WiFi ReadEvents: pominieto {} zdarzen z nieprawidlowa data lub godzina z {}", refused, identity);
+    if (!cx.post([identity, rows = std::move(rows), refused](WifiUiSink& sink) {
+            sink.apply_fetched_events(identity, rows, refused);
+        }))
         cx.log()->error("WiFi ReadEvents UI update error: {}", "the event loop is gone");
 }
 

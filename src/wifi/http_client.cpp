@@ -146,6 +146,10 @@ std::string status_error_text(long status, const std::string& url) {
     return "HTTP status " + std::string(kind) + " (" + std::to_string(status) + ") for url (" + url + ")";
 }
 
+std::string answer_too_large_text(size_t max_body, const std::string& url) {
+    return "answer larger than " + std::to_string(max_body) + " bytes for url (" + url + ")";
+}
+
 Result<HttpHead> HttpClient::stream(const HttpRequest& request, const HeadFn& on_head, const DataFn& on_data) const {
     CURL* curl = thread_handle();
     if (curl == nullptr) return Error::other("cannot create an HTTP handle");
@@ -217,6 +221,9 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
         return std::nullopt;
     };
     DataFn data = [&](std::string_view piece) -> std::optional<Error> {
+        // Stops the transfer at once: what is beyond the bound is never read.
+        if (request.max_body > 0 && piece.size() > request.max_body - out.body.size())
+            return Error::other(answer_too_large_text(request.max_body, request.url));
         out.body.append(piece);
         return std::nullopt;
     };

@@ -31,6 +31,9 @@ struct HttpRequest {
     std::string body;
     bool has_body = false;
     long timeout_ms = 0;  // overrides the client's overall limit when not 0
+    // send(): the largest body taken; a longer one stops the transfer and is
+    // an error. 0: no bound (streamed downloads bound themselves).
+    size_t max_body = 0;
 };
 
 struct HttpResponse {
@@ -51,7 +54,8 @@ public:
     const HttpConfig& config() const { return config_; }
 
     // Sends the request and reads the whole body. A status outside 200-299
-    // is an ErrorKind::Status error; the body is then not read.
+    // is an ErrorKind::Status error; the body is then not read. A body longer
+    // than request.max_body is an ErrorKind::Other error (answer_too_large_text).
     Result<HttpResponse> send(const HttpRequest& request) const;
 
     // Sends the request and hands the body to on_data piece by piece (at most
@@ -69,6 +73,9 @@ private:
 HttpRequest get_request(std::string url, long timeout_ms = 0);
 // A POST request with a JSON body.
 HttpRequest post_json(std::string url, std::string json, long timeout_ms = 0);
+
+// The text of an answer longer than its bound.
+std::string answer_too_large_text(size_t max_body, const std::string& url);
 
 // The text of a status error, as the client reports it.
 std::string status_error_text(long status, const std::string& url);

@@ -88,7 +88,7 @@ void handle_start_firmware_update(WorkerContext& cx, const StartFirmwareUpdate& 
         req.body.assign(reinterpret_cast<const char*>(cmd.image.data() + offset), n);
         req.has_body = true;
         req.timeout_ms = cx.link.timeouts().ota_data;
-        auto body = cx.link.exchange(req, {});
+        auto body = cx.link.exchange(std::move(req), {});
         std::string error;
         if (!body) {
             error = body.error().text;

@@ -114,7 +114,8 @@ std::string json_error_text(std::string_view label, std::string_view message, st
 RecorderLink::RecorderLink(net::HttpConfig config, RecorderTimeouts timeouts)
     : http_(std::move(config)), timeouts_(timeouts) {}
 
-net::Result<std::string> RecorderLink::exchange(const net::HttpRequest& request, std::string_view label) const {
+net::Result<std::string> RecorderLink::exchange(net::HttpRequest request, std::string_view label) const {
+    if (request.max_body == 0) request.max_body = kMaxRecorderAnswer;
     auto r = http_.send(request);
     if (!r) return r.error();
     if (!label.empty()) {

@@ -37,6 +37,10 @@ std::string mask_cards(std::string_view body);
 // The label's parse error text: label, the reader message and the first 500 characters of the body.
 std::string json_error_text(std::string_view label, std::string_view message, std::string_view body);
 
+// The largest answer taken from a recorder endpoint other than the event
+// pages (their largest is a few hundred bytes; a scan list a few KiB).
+constexpr size_t kMaxRecorderAnswer = 64 * 1024;
+
 // Time limits of the recorder endpoints, in milliseconds.
 struct RecorderTimeouts {
     long normal = 5000;
@@ -54,13 +58,17 @@ public:
     const net::HttpClient& http() const { return http_; }
 
     // One request: send, status check, the whole body as text; with a label
-    // the body is logged at debug level as "WiFi RX [label]: body".
-    net::Result<std::string> exchange(const net::HttpRequest& request, std::string_view label) const;
+    // the body is logged at debug level as "WiFi RX [label]: body". A request
+    // without its own bound takes at most kMaxRecorderAnswer bytes.
+    net::Result<std::string> exchange(net::HttpRequest request, std::string_view label) const;
 
     // GET or POST and read the reply as T; JSON failures carry the label.
     template <class T>
-    net::Result<T> get(const std::string& base, std::string_view path, std::string_view label, long timeout_ms) const {
-        return parse<T>(exchange(net::get_request(base + std::string(path), timeout_ms), label), label);
+    net::Result<T> get(const std::string& base, std::string_view path, std::string_view label, long timeout_ms,
+                       size_t max_body = kMaxRecorderAnswer) const {
+        auto request = net::get_request(base + std::string(path), timeout_ms);
+        request.max_body = max_body;
+        return parse<T>(exchange(std::move(request), label), label);
     }
     template <class T>
     net::Result<T> post(const std::string& base, std::string_view path, std::string json, std::string_view label,

@@ -30,7 +30,9 @@ public:
     virtual void apply_alias_result(const std::string& mac, const std::string& alias, bool success) = 0;
     // Event download.
     virtual void apply_event_fetch_progress(size_t rows) = 0;
-    virtual void apply_fetched_events(const std::string& identity, const std::vector<FetchedEventRow>& rows) = 0;
+    // The events read; `refused` events had an impossible date or time and are not among the rows.
+    virtual void apply_fetched_events(const std::string& identity, const std::vector<FetchedEventRow>& rows,
+                                      size_t refused) = 0;
     virtual void report_event_fetch_failure(const std::string& identity) = 0;
     // Firmware over the air.
     virtual void apply_ota_started(const std::string& mac) = 0;

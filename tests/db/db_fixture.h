@@ -105,6 +105,7 @@ public:
     void device_type(int32_t m) override { log("device_type:" + std::to_string(m)); }
     void import_done(int32_t w, int32_t c, int32_t e) override { log("import_done:" + std::to_string(w) + "," + std::to_string(c) + "," + std::to_string(e)); }
     void import_failed(std::string t) override { log("import_failed:" + t); }
+    void database_read_failed(std::string t) override { log("read_failed:" + t); }
     void identity_merged(std::string o, std::string n) override { log("merged:" + o + "," + n); }
     void identity_merge_failed(std::string o, std::string t) override { log("merge_failed:" + o + "," + t); }
     void backup_finished(std::string r, bool ok) override { log(std::string("backup:") + r + "," + (ok ? "ok" : "fail")); }

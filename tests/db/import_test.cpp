@@ -27,6 +27,10 @@ fs::path make_source(const fs::path& dir, const std::string& extra = "") {
            extra);
     return p;
 }
+std::string bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
 std::vector<fs::path> archives(const Harness& h) {
     std::vector<fs::path> out;
     auto b = h.dir.path / "Zenthrovak" / "Backups";
@@ -64,7 +68,17 @@ TEST_F(Import, RefusedFilesChangeNothingAndMakeNoArchive) {
         {"ALTER TABLE devices DROP COLUMN model_number;", "", false, "Plik nie jest obsługiwaną bazą VURNAL: brakuje kolumny devices.model_number"},
         {"CREATE TRIGGER t AFTER INSERT ON events BEGIN DELETE FROM workers; END;", "", false, "nieoczekiwane obiekty schematu: trigger t"},
         {"CREATE VIEW v AS SELECT 1;", "", false, "nieoczekiwane obiekty schematu: view v"},
+        // Files that pass the checks above but that a start could not load.
+        {"UPDATE events SET occurred_at = CAST(occurred_at AS BLOB);", "", false, "Błąd odczytu kolumny zdarzenia"},
+        {"UPDATE events SET event_type = CAST(event_type AS BLOB);", "", false, "Błąd odczytu kolumny zdarzenia"},
+        {"DROP TABLE devices; CREATE TABLE devices (id INTEGER PRIMARY KEY, mac TEXT, model_number INTEGER);"
+         "INSERT INTO devices (mac, model_number) VALUES ('AA:BB:CC:DD:EE:01', 563), ('AA:BB:CC:DD:EE:01', 563), (NULL, 562);",
+         "", false, "migracja tabeli devices: 2 z 3 wierszy koliduje"},
+        {"DROP TABLE cards; CREATE TABLE cards (id INTEGER, token TEXT, worker_id INTEGER);"
+         "INSERT INTO cards VALUES (1, 'IMP1', 1), (2, 'IMP1', 2);",
+         "", false, "migracja tabeli cards: 1 z 2 wierszy koliduje"},
     };
+    const std::string live = bytes(h.db());
     int i = 0;
     for (const auto& c : cases) {
         h.sink->calls.clear();
@@ -81,8 +95,10 @@ TEST_F(Import, RefusedFilesChangeNothingAndMakeNoArchive) {
         }
         h.run(ImportDb{true, path.string()});
         EXPECT_NE(failure().find(c.expect), std::string::npos) << c.expect << " / " << failure();
+        EXPECT_EQ(bytes(h.db()), live) << c.expect;
     }
     EXPECT_TRUE(archives(h).empty());
+    EXPECT_FALSE(fs::exists(h.dir.path / "Zenthrovak" / "vurnal.db.import-check"));
     EXPECT_EQ(scalar(h.db(), "SELECT first_name FROM workers"), "Live");
 }
 

@@ -54,6 +54,40 @@ TEST(DbWorker, UnreadableDatabaseEndsTheWorker) {
     h.worker.reset();
 }
 
+// A database the start cannot fully load: the window is told, the worker keeps
+// running and stores what the database still takes.
+TEST(DbWorker, StartOnADatabaseItCannotLoadSaysSoAndKeepsRegistering) {
+    struct Case { const char* broken; const char* said; bool stores; };
+    const Case cases[] = {
+        {"UPDATE events SET occurred_at = CAST(occurred_at AS BLOB);", "Błąd odczytu kolumny zdarzenia", true},
+        {"DROP TABLE devices; CREATE TABLE devices (id INTEGER PRIMARY KEY, mac TEXT, model_number INTEGER);"
+         "INSERT INTO devices (mac, model_number) VALUES ('AA:BB:CC:DD:EE:01', 563), ('AA:BB:CC:DD:EE:01', 563);",
+         "migracja tabeli devices", true},
+        // Events point at a card table without a key: no event can be written.
+        {"DROP TABLE cards; CREATE TABLE cards (id INTEGER, token TEXT, worker_id INTEGER);"
+         "INSERT INTO cards VALUES (1, '00AABBCCDD', 1), (2, '00AABBCCDD', 1);",
+         "migracja tabeli cards", false},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        { auto db = init_db_schema_at(h.db().string()); }
+        sql(h.db(), std::string("INSERT INTO workers (first_name, last_name) VALUES ('Jan', 'Kowalski');"
+                                "INSERT INTO cards (token, worker_id) VALUES ('00AABBCCDD', 1);"
+                                "INSERT INTO devices (mac, model_number) VALUES ('AA:BB:CC:DD:EE:01', 563);"
+                                "INSERT INTO events (card_id, device_id, occurred_at, event_type, event_marker, event_source) "
+                                "VALUES (1, 1, '2025-03-03T08:00:00Z', 'RFID', 'Start', 'USB');") +
+                        c.broken);
+        h.start();
+        auto said = std::find_if(h.sink->calls.begin(), h.sink->calls.end(),
+                                 [](const std::string& s) { return s.rfind("read_failed:", 0) == 0; });
+        ASSERT_NE(said, h.sink->calls.end()) << c.said;
+        EXPECT_NE(said->find(c.said), std::string::npos) << *said;
+        h.run(RegisterEvents{563, {{"2025-03-07T08:00:00Z", "Stop", "RFID", "00AABBCCDD"}}, "AA:BB:CC:DD:EE:01"});
+        EXPECT_TRUE(h.sink->has(c.stores ? "registered:1,0" : "register_failed")) << c.said;
+        EXPECT_EQ(scalar(h.db(), "SELECT COUNT(*) FROM events"), c.stores ? "2" : "1") << c.said;
+    }
+}
+
 TEST(DbWorker, CommandsForARetiredRecorderIdentity) {
     Harness h;
     sql(h.db(), "");

@@ -79,6 +79,11 @@ TEST_F(ImportOutcomeTest, DatabaseImportDoneAndFailed) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].popup, "db_import_failed");
     EXPECT_EQ(shown[1].db_error, QString::fromStdString(self));
+
+    // A start that could not read the lists says so in its own popup.
+    sink.database_read_failed("no such column: d.alias");
+    EXPECT_EQ(w.root.calls.back(), "db_read_failed");
+    EXPECT_EQ(w.settings().db_read_message(), QString("no such column: d.alias"));
 }
 
 TEST_F(ImportOutcomeTest, PopupsReachTheWindowOfTheDeviceModel) {

@@ -37,6 +37,7 @@ public:
              {std::pair{&SettingsRoot::show_import_done_popup, "import_done"},
               {&SettingsRoot::show_db_import_done_popup, "db_import_done"},
               {&SettingsRoot::show_db_import_failed_popup, "db_import_failed"},
+              {&SettingsRoot::show_db_read_failed_popup, "db_read_failed"},
               {&SettingsRoot::show_import_format_error_popup, "import_format_error"},
               {&SettingsRoot::show_db_export_popup, "db_export"},
               {&SettingsRoot::show_db_import_options_popup, "db_import_options"}})
@@ -49,6 +50,7 @@ Q_SIGNALS:
     void show_import_done_popup();
     void show_db_import_done_popup();
     void show_db_import_failed_popup();
+    void show_db_read_failed_popup();
     void show_import_format_error_popup();
     void show_db_export_popup();
     void show_db_import_options_popup();

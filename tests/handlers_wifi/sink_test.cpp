@@ -221,13 +221,15 @@ TEST_F(WifiSinkTest, FetchedEventsReplaceTheListAndAreHandedOn) {
     w.globals.new_tag_state()->new_tag_rows()->replace({{"x", "y", "z", "w"}});
     sink->apply_event_fetch_progress(200);
     EXPECT_EQ(w.root.fetched_event_count, 200);
-    sink->apply_fetched_events("aa:60", {{"2025-01-02T03:04:05Z", "Start", "RFID", "00AB"},
-                                         {"2025-01-02T03:05:05Z", "Stop", "RFID", "00AB"}});
+    sink->apply_fetched_events("aa:60",
+                               {{"2025-01-02T03:04:05Z", "Start", "RFID", "00AB"},
+                                {"2025-01-02T03:05:05Z", "Stop", "RFID", "00AB"}},
+                               0);
     const auto& list = w.globals.new_tag_state()->new_tag_rows()->rows();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0], (QVariantList{"2025-01-02T03:04:05Z", "Start", "RFID", "00AB"}));
     // Even an empty fetch is handed on, so the batch goes on.
-    sink->apply_fetched_events("aa:60", {});
+    sink->apply_fetched_events("aa:60", {}, 0);
     EXPECT_EQ(w.globals.new_tag_state()->new_tag_rows()->rows().size(), 0);
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"events_ready", "events_ready"}));
     sink->report_event_fetch_failure("aa:60");
@@ -253,7 +255,7 @@ TEST_F(WifiSinkTest, ResultsAfterTheWindowIsGoneDoNothing) {
     auto model = std::make_shared<DeviceModel>(nullptr);
     GlobalsWifiSink orphan(model);
     orphan.apply_wifi_recorder_found(found("aa:80", 4, 13));
-    orphan.apply_fetched_events("aa:80", {{"t", "Start", "RFID", "1"}});
+    orphan.apply_fetched_events("aa:80", {{"t", "Start", "RFID", "1"}}, 0);
     orphan.apply_ota_done("aa:80", 13);
     orphan.apply_wifi_status(true, "x");
     EXPECT_TRUE(inserted.empty());

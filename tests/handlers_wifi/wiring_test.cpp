@@ -108,6 +108,47 @@ TEST(WifiWiring, ClockDisplayReadsNetworkRecordersThroughTheWifiWorker) {
     wired.release();
 }
 
+// A network recorder's page with impossible times: the fetch button's download
+// hands the good events on to registration, and the fetch popup's count of
+// refused events includes the bad ones.
+TEST(WifiWiring, EventsWithAnImpossibleTimeAreRefusedAndCountedTheOthersRegistered) {
+    testing::Window w;
+    QObject::connect(&w.root, &testing::TestRoot::events_ready, &w.window, [&w] { Q_EMIT w.window.register_events(); });
+    sim::NetworkRecorderModel m;
+    m.id = "a4cf120b3e02";
+    m.events = {{0, "0000000011", 2025, 3, 14, 8, 0, 0},
+                {1, "0000000012", 2025, 13, 45, 99, 99, 99},
+                {2, "0000000013", 2025, 3, 0, 7, 0, 0},
+                {3, "0000000014", 2025, 2, 29, 7, 0, 0},
+                {4, "0000000015", 100000, 1, 1, 0, 0, 0},
+                {5, "0000000016", 2024, 2, 29, 16, 30, 59}};
+    sim::RecorderSim recorder(m);
+
+    auto [db_tx, db_rx] = make_channel<db::DbCommand>();
+    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(db_tx));
+    wifi::WifiWorkerConfig config;
+    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
+    auto side = start_wifi_side(UiHandle(&w.root), wired.model(), std::nullopt, config);
+    wired.set_wifi(side.link);
+    wired.connect_handlers(&w.window);
+    WindowHandlers window_handlers(wired.model(), db_tx, side.link);
+    window_handlers.connect_to(w.window);
+    w.devices().replace_all({make_row(kMac, 3, false, 563)});
+    {
+        std::lock_guard lock(side.link.shared->addresses.mutex);
+        side.link.shared->addresses.entries[kMac] = "a4cf120b3e02.local";
+    }
+
+    Q_EMIT w.window.fetch_events_clicked();
+    auto registered = next_of<db::RegisterEvents>(db_rx);
+    ASSERT_TRUE(registered);
+    std::vector<std::string> times;
+    for (const auto& e : registered->entries) times.push_back(e.date_time);
+    EXPECT_EQ(times, (std::vector<std::string>{"2025-03-14T08:00:00Z", "2024-02-29T16:30:59Z"}));
+    EXPECT_EQ(w.root.invalid_event_count, 4);
+    wired.stop();
+}
+
 // With the database worker gone, each device-side database send of the running
 // wiring is logged once, under the name the handler gives it.
 TEST(WifiWiring, FailedDatabaseSendsAreLoggedOnceEach) {

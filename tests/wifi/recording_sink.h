@@ -52,9 +52,11 @@ public:
         calls.push_back("alias " + mac + " " + alias + " " + (success ? "ok" : "failed"));
     }
     void apply_event_fetch_progress(size_t n) override { calls.push_back("progress " + std::to_string(n)); }
-    void apply_fetched_events(const std::string& identity, const std::vector<wifi::FetchedEventRow>& r) override {
+    void apply_fetched_events(const std::string& identity, const std::vector<wifi::FetchedEventRow>& r,
+                              size_t refused) override {
         rows = r;
-        calls.push_back("events " + identity + " " + std::to_string(r.size()));
+        calls.push_back("events " + identity + " " + std::to_string(r.size()) +
+                        (refused > 0 ? " refused " + std::to_string(refused) : ""));
     }
     void report_event_fetch_failure(const std::string& identity) override { calls.push_back("events_failed " + identity); }
     void apply_ota_started(const std::string& mac) override { calls.push_back("ota_started " + mac); }

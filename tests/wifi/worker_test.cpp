@@ -112,6 +112,24 @@ TEST_F(WifiWorkerTest, SlowGarbageAndFailingRepliesFailOnlyTheirCommand) {
     EXPECT_EQ(sim.count("GET", "/api/allevents"), 3u);
 }
 
+// An answer beyond what a page of events can be is cut off at the bound and
+// fails as a bad page would: tried three times, then the download fails.
+TEST_F(WifiWorkerTest, AnOversizedEventPageEndsTheDownloadAsABadAnswer) {
+    auto m = sim.model();
+    m.events = events(10);
+    sim.set_model(m);
+    sim::RecorderFaults f;
+    f.oversized["/api/allevents"] = 64u << 20;
+    sim.set_faults(f);
+    start();
+    send(wifi::ReadEvents{kAddress});
+    ASSERT_TRUE(wait([&] { return sink->count_prefix("events_failed") == 1; }));
+    EXPECT_EQ(sink->count_prefix("events "), 0u);
+    EXPECT_EQ(sim.count("GET", "/api/allevents"), 3u);
+    // The client stopped taking each answer long before its end.
+    EXPECT_TRUE(wait([&] { return sim.answers_cut_short() == 3; }));
+}
+
 TEST_F(WifiWorkerTest, AliasNeedsAnOkStatus) {
     start();
     send(wifi::SetAlias{"Hala", kAddress, kMac});

@@ -46,6 +46,7 @@ TEST_F(WindowTest, EveryPopupKindOpensOnceAndClosesThroughItsButton) {
         {"import_done_popup_id", [](W& w) { w.raise("show_import_done_popup"); }, "Zakończono import"},
         {"db_import_done_popup_id", [](W& w) { w.raise("show_db_import_done_popup"); }, "Import zakończony"},
         {"db_import_failed_popup_id", [](W& w) { w.raise("show_db_import_failed_popup"); }, "Import bazy danych"},
+        {"db_read_failed_popup_id", [](W& w) { w.raise("show_db_read_failed_popup"); }, "Błąd bazy danych"},
         {"import_format_error_popup_id", [](W& w) { w.raise("show_import_format_error_popup"); },
          "Błąd formatu pliku"},
         {"events_fetch_failed_popup_id", [](W& w) { w.raise("show_events_fetch_failed_popup"); },

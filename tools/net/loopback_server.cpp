@@ -205,7 +205,7 @@ void LoopbackServer::serve(int fd) {
         if (!has_length) head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         size_t n = res.send_only >= 0 ? std::min(res.body.size(), static_cast<size_t>(res.send_only)) : res.body.size();
-        if (!stopping_ && c.write_all(head.data(), head.size())) c.write_all(res.body.data(), n);
+        if (!stopping_ && c.write_all(head.data(), head.size()) && !c.write_all(res.body.data(), n)) ++cut_short_;
     }
     if (c.ssl != nullptr) {
         SSL_shutdown(c.ssl);

@@ -46,6 +46,8 @@ public:
     int port() const { return port_; }
     // Connections accepted so far, whether or not a request followed.
     int connections() const { return accepted_.load(); }
+    // Answers whose body the peer stopped taking before its end.
+    int answers_cut_short() const { return cut_short_.load(); }
     void stop();
 
 private:
@@ -58,6 +60,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> accepted_{0};
+    std::atomic<int> cut_short_{0};
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::thread acceptor_;

@@ -84,6 +84,16 @@ HttpResponseOut RecorderSim::handle(const HttpRequestIn& req) {
         out = HttpResponseOut::json("{\"error\":\"internal\"}", 500);
     } else if (faults_.garbage.count(req.path)) {
         out = HttpResponseOut::json("<html>not json</html>");
+    } else if (faults_.oversized.count(req.path)) {
+        // A well-formed start that never ends within any bound the protocol allows.
+        const std::string record =
+            R"({"frame":254,"idx":0,"rfid":"0012345678","year":2025,"month":1,"day":2,"hour":3,"minute":4,"second":5,"type":1},)";
+        const size_t size = faults_.oversized.at(req.path);
+        std::string body = "[";
+        body.reserve(size + record.size() + 2);
+        while (body.size() < size) body += record;
+        body.back() = ']';
+        out = HttpResponseOut::json(std::move(body));
     } else if (req.path == "/api/systeminfo" || req.path == "/id") {
         bool restarting = ota_done_at_ != std::chrono::steady_clock::time_point{} &&
                           std::chrono::steady_clock::now() - ota_done_at_ <

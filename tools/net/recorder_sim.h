@@ -50,6 +50,7 @@ struct NetworkRecorderModel {
 struct RecorderFaults {
     std::set<std::string> fail_500;            // paths answered with 500
     std::set<std::string> garbage;             // paths answered with a body that is not JSON
+    std::map<std::string, size_t> oversized;   // paths answered with an event array of at least this many bytes
     std::map<std::string, int> slow_ms;        // paths answered late
     std::optional<uint32_t> repeat_index_at;   // /api/allevents page start whose first event index repeats
     int bad_pages_left = 0;                    // with repeat_index_at: how many times
@@ -84,6 +85,8 @@ public:
     std::vector<RecordedRequest> requests() const;
     size_t count(const std::string& method, const std::string& path) const;
     void clear_requests();
+    // Answers whose body the client stopped taking before its end.
+    int answers_cut_short() const { return server_.answers_cut_short(); }
 
 private:
     HttpResponseOut handle(const HttpRequestIn& req);

@@ -56,6 +56,8 @@ class SettingsState : public GlobalBase {
 
     // Import results (written by the database worker's import replies).
     VURNAL_PROPERTY(QString, import_db_message, {})
+    // What the start could not read from the database.
+    VURNAL_PROPERTY(QString, db_read_message, {})
     VURNAL_PROPERTY(int, import_db_events, 0)
     VURNAL_PROPERTY(int, import_db_tags, 0)
     VURNAL_PROPERTY(int, import_db_workers, 0)

@@ -56,6 +56,7 @@ public:
     void device_type(int32_t model) override;
     void import_done(int32_t workers, int32_t cards, int32_t events) override;
     void import_failed(std::string text) override;
+    void database_read_failed(std::string text) override;
     void identity_merged(std::string old_identity, std::string new_mac) override;
     void identity_merge_failed(std::string old_identity, std::string text) override;
     void backup_finished(std::string reason, bool ok) override;

@@ -55,4 +55,10 @@ void GlobalsDbSink::import_failed(std::string text) {
     show_popup(globals_, devices_, "show_db_import_failed_popup");
 }
 
+void GlobalsDbSink::database_read_failed(std::string text) {
+    if (!globals_) return;
+    globals_->settings_state()->set_db_read_message(QString::fromStdString(text));
+    show_popup(globals_, devices_, "show_db_read_failed_popup");
+}
+
 }  // namespace vurnal::handlers

@@ -147,8 +147,12 @@ void GlobalsWifiSink::apply_event_fetch_progress(size_t rows) {
     if (auto* w = model_->window()) w->set_fetched_event_count(static_cast<int32_t>(rows));
 }
 
-void GlobalsWifiSink::apply_fetched_events(const std::string& identity, const std::vector<wifi::FetchedEventRow>& rows) {
-    if (!model_->window()) return;
+void GlobalsWifiSink::apply_fetched_events(const std::string& identity, const std::vector<wifi::FetchedEventRow>& rows,
+                                           size_t refused) {
+    auto* w = model_->window();
+    if (!w) return;
+    // The fetch popup counts them with the events registration refuses.
+    w->set_invalid_event_count(static_cast<int32_t>(std::min<size_t>(refused, INT32_MAX)));
     WindowFetchedEvents window(*model_);
     wifi::apply_wifi_read_events(model_->rows(), identity, rows, event_issue, window);
 }
