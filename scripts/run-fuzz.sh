@@ -15,7 +15,7 @@ cmake --build build-fuzz --target vurnal_fuzz --parallel
 export QT_QPA_PLATFORM=offscreen
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  for f in build-fuzz/fuzz/fuzz_*; do [ -x "$f" ] && harnesses+=("$(basename "$f")"); done
+  for f in build-fuzz/fuzz/fuzz_*; do [ -f "$f" ] && [ -x "$f" ] && harnesses+=("$(basename "$f")"); done
 fi
 mkdir -p build-fuzz/findings
 for h in "${harnesses[@]}"; do
