@@ -4,6 +4,7 @@
 #   install-deps.sh          what building and running the program needs
 #   install-deps.sh --tests  the same, plus what the tests need
 #   install-deps.sh --bench  the same, plus what the benchmarks need
+#   install-deps.sh --fuzz   the same, plus clang 16 and its sanitizer and fuzzer runtimes
 set -euo pipefail
 
 packages=(
@@ -27,6 +28,9 @@ elif [ "${1:-}" = "--bench" ]; then
   # Google Benchmark, a virtual X server for the idle and memory measurements,
   # a pointer for the memory measurement's click and sqlite3 for its database.
   packages+=(libbenchmark-dev xvfb xauth xdotool sqlite3)
+elif [ "${1:-}" = "--fuzz" ]; then
+  # libFuzzer, ASan and UBSan come with clang's runtime libraries.
+  packages+=(clang-16 libclang-rt-16-dev)
 fi
 
 missing=()

@@ -154,8 +154,8 @@ private:
         }
         Value& top = *stack_.back();
         if (top.kind == Value::Kind::Object) {
-            top.members.emplace_back(std::move(key_), std::move(v));
-            return top.members.back().second;
+            top.members.push_back(Member{std::move(key_), std::move(v)});
+            return top.members.back().value;
         }
         top.items.push_back(std::move(v));
         return top.items.back();

@@ -27,6 +27,8 @@ struct Pos {
     int column = 0;
 };
 
+struct Member;
+
 struct Value {
     enum class Kind { Null, Bool, Number, String, Array, Object };
     Kind kind = Kind::Null;
@@ -34,7 +36,7 @@ struct Value {
     bool integral = false;  // a number without fraction or exponent
     std::string text;       // the string, or the number as written
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;  // file order, repeated keys kept
+    std::vector<Member> members;  // file order, repeated keys kept
     Pos end;  // position of the value's last character
 
     bool is_null() const { return kind == Kind::Null; }
@@ -45,6 +47,13 @@ struct Value {
     bool is_object() const { return kind == Kind::Object; }
     // First member with that key, or nullptr.
     const Value* find(std::string_view key) const;
+};
+
+// One member of an object. A plain struct rather than std::pair: the pair's
+// constructors ask traits of Value, which is not complete inside its own body.
+struct Member {
+    std::string key;
+    Value value;
 };
 
 // A fault of the text or of a value; what() ends with the position.

@@ -265,7 +265,9 @@ void cdc_scan(CdcScanState& st, const CdcEnvironment& env, const UsbPoster& post
 
     // 6. Recorders identified in earlier passes.
     for (const auto& [p, k] : st.cdc_port_keys) {
-        const bool listed = std::any_of(found.begin(), found.end(), [&](const FoundRecorder& f) { return f.port == p; });
+        const std::string& port_name = p;  // clang 14 cannot capture a structured binding
+        const bool listed =
+            std::any_of(found.begin(), found.end(), [&](const FoundRecorder& f) { return f.port == port_name; });
         if (!listed) found.push_back({p, k, 0, 0, ""});
     }
 

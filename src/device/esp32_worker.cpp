@@ -18,6 +18,25 @@ Result<Frame> cdc_read_register(SerialPort& port, uint8_t offset, uint8_t count)
     return cdc_request(port, register_read_frame(offset, count));
 }
 
+Result<ChunkRead> cdc_event_chunk(SerialPort& port, uint32_t address, uint32_t length) {
+    const Frame f = read_frame(address, static_cast<uint8_t>(length));
+    if (auto c = port.clear_input(); !c.ok()) return Error{c.error()};
+    if (auto w = port.write_all(f); !w.ok()) return Error{w.error()};
+    const Deadline deadline = deadline_in(usb_timings().cdc_event_deadline);
+    Frame a{};
+    size_t got = 0;
+    while (got < a.size()) {
+        if (past(deadline)) return err("Brak odpowiedzi urzadzenia (timeout)");
+        PortRead r = port.read(std::span(a).subspan(got));
+        if (r.kind == PortRead::Kind::Timeout) continue;
+        if (r.kind == PortRead::Kind::Failed) return err(r.error);
+        if (r.count == 0) return err("Port USB zostal zamkniety");
+        got += r.count;
+    }
+    if (a[0] != kStatusOk) return err("Odrzucony odczyt CDC: status " + hex_byte(a[0]));
+    return ChunkRead{false, std::vector<uint8_t>(a.begin() + 1, a.end())};
+}
+
 std::optional<CivilDateTime> clock_block_to_civil(std::span<const uint8_t, 6> b) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int year = 2000 + b[5], month = b[4], day = b[3];
@@ -107,7 +126,9 @@ private:
         for (const auto& [key, e] : st_.ota_return_watch) {
             const auto secs = std::chrono::duration_cast<std::chrono::seconds>(now - e.made).count();
             if (secs < 90)
-                ui().post([key, s = static_cast<int32_t>(secs)](UsbUiSink& sink) { sink.post_ota_restart_wait(key, s); });
+                ui().post([key = key, s = static_cast<int32_t>(secs)](UsbUiSink& sink) {
+                    sink.post_ota_restart_wait(key, s);
+                });
             else
                 expired.push_back(key);
         }
@@ -211,24 +232,7 @@ private:
             return;
         }
         SerialPort& port = *t->port;
-        auto exchange = [&port](uint32_t address, uint32_t length) -> Result<ChunkRead> {
-            const Frame f = read_frame(address, static_cast<uint8_t>(length));
-            if (auto c = port.clear_input(); !c.ok()) return Error{c.error()};
-            if (auto w = port.write_all(f); !w.ok()) return Error{w.error()};
-            const Deadline deadline = deadline_in(usb_timings().cdc_event_deadline);
-            Frame a{};
-            size_t got = 0;
-            while (got < a.size()) {
-                if (past(deadline)) return err("Brak odpowiedzi urzadzenia (timeout)");
-                PortRead r = port.read(std::span(a).subspan(got));
-                if (r.kind == PortRead::Kind::Timeout) continue;
-                if (r.kind == PortRead::Kind::Failed) return err(r.error);
-                if (r.count == 0) return err("Port USB zostal zamkniety");
-                got += r.count;
-            }
-            if (a[0] != kStatusOk) return err("Odrzucony odczyt CDC: status " + hex_byte(a[0]));
-            return ChunkRead{false, std::vector<uint8_t>(a.begin() + 1, a.end())};
-        };
+        auto exchange = [&port](uint32_t a, uint32_t l) { return cdc_event_chunk(port, a, l); };
         if (auto s = port.set_timeout(usb_timings().port_read_timeout); !s.ok()) log->debug("set_timeout: {}", s.error());
         auto events = scan_event_memory(48, true, exchange, [this](int32_t e, int32_t i) {
             ui().post([e, i](UsbUiSink& s) { s.post_event_progress(e, i); });

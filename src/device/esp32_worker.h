@@ -3,6 +3,7 @@
 #include "common/channel.h"
 #include "device/cdc_discovery.h"
 #include "device/commands.h"
+#include "device/events.h"
 #include "device/ui_post.h"
 
 #include <thread>
@@ -24,5 +25,7 @@ std::jthread start_usb_esp32_worker(Esp32WorkerArgs args);
 
 // The short register read of the clock and battery commands: the 64-byte answer.
 Result<Frame> cdc_read_register(SerialPort& port, uint8_t offset, uint8_t count);
+// One event-memory chunk of a current recorder: the answer's data bytes.
+Result<ChunkRead> cdc_event_chunk(SerialPort& port, uint32_t address, uint32_t length);
 
 }  // namespace vurnal::device

@@ -118,12 +118,12 @@ TEST(JsonReader, AcceptedTextsKeepValuesOrderAndTheFormOfNumbers) {
     const char* texts[] = {"1", "0", "2.50", "1E+2", "18446744073709551616", "x"};
     const bool integral[] = {true, true, false, false, true, false};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(v.members[i].first, keys[i]);
-        EXPECT_EQ(v.members[i].second.text, texts[i]) << keys[i];
-        EXPECT_EQ(v.members[i].second.integral, integral[i]) << keys[i];
+        EXPECT_EQ(v.members[i].key, keys[i]);
+        EXPECT_EQ(v.members[i].value.text, texts[i]) << keys[i];
+        EXPECT_EQ(v.members[i].value.integral, integral[i]) << keys[i];
     }
     EXPECT_EQ(v.find("z")->text, "1");
-    EXPECT_EQ(v.members[3].second.end.column, 31);  // a number ends at its last digit
+    EXPECT_EQ(v.members[3].value.end.column, 31);  // a number ends at its last digit
     EXPECT_EQ(v.end.column, 67);
     EXPECT_EQ(parse(" 12").end.column, 3);
 

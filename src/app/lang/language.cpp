@@ -125,7 +125,7 @@ json::Value language_map(const std::string& dir, const std::string& code) {
     if (!pl || !pl->is_object()) return map;
     if (!map.is_object()) return std::move(*pl);
     for (auto& [key, value] : pl->members)
-        if (map.find(key) == nullptr) map.members.emplace_back(key, std::move(value));
+        if (map.find(key) == nullptr) map.members.push_back(json::Member{key, std::move(value)});
     return map;
 }
 
