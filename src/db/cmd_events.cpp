@@ -124,24 +124,36 @@ Status handle(AddEvent c, DbContext& ctx) {
         st->bind(1, *card).bind(2, *worker).bind(3, c.occurred_at).bind(4, c.event_type).bind(5, c.event_marker).bind(6, "APP");
         return st->run();
     };
-    if (auto e = add()) logger()->error("Błąd dodawania zdarzenia: {}", *e);
+    if (auto e = add()) {
+        logger()->error("Błąd dodawania zdarzenia: {}", *e);
+        if (auto p = ctx.post([](DbUiSink& s) { s.event_not_saved(EventSaveFailure::failed); })) return p;
+    }
     return ctx.reload_and_refresh();
 }
 
+// The correction is checked against the event as it stands now, in the same
+// transaction that stores it: an event deleted or restored since the dialog
+// opened is refused whole and the user is told.
 Status handle(EditEvent c, DbContext& ctx) {
-    if (!is_valid_time_text(c.occurred_at)) return std::string(kInvalidTime);
+    bool changed = false;
     auto edit = [&]() -> Status {
-        if (auto e = ctx.db.exec("BEGIN DEFERRED")) return e;
+        if (!is_valid_time_text(c.occurred_at)) return std::string(kInvalidTime);
+        if (auto e = ctx.db.exec("BEGIN IMMEDIATE")) return e;
         auto q = ctx.db.prepare("SELECT event_source FROM events WHERE id = ?1");
         if (!q) return q.error();
         q->bind(1, c.id);
         int rc = q->step();
-        if (rc == SQLITE_DONE) return std::string("Zdarzenie do edycji nie istnieje");
+        if (rc == SQLITE_DONE) {
+            changed = true;
+            return std::string("Zdarzenie do edycji nie istnieje");
+        }
         if (rc != SQLITE_ROW) return q->errmsg();
         std::string source = q->is_null(0) ? "" : q->text(0);
         q = Result<Stmt>::fail("");
-        if (source != "USB" && source != "APP")
+        if (source != "USB" && source != "APP") {
+            changed = source == "DELETED";
             return std::string("Nie można edytować usuniętego zdarzenia ani zdarzenia o nieznanym pochodzeniu");
+        }
         auto card = card_id(ctx.db, c.token);
         if (!card) return card.error();
         auto worker = resolve_worker(ctx.db, c.worker_id, c.worker, ctx.name_order);
@@ -152,10 +164,11 @@ Status handle(EditEvent c, DbContext& ctx) {
             if (!ins) return ins.error();
             ins->bind(1, *worker).bind(2, *card).bind(3, c.occurred_at).bind(4, c.event_type).bind(5, c.event_marker).bind(6, c.id);
             if (auto e = ins->run()) return e;
-            auto mark = ctx.db.prepare("UPDATE events SET event_source = 'DELETED' WHERE id = ?1");
+            auto mark = ctx.db.prepare("UPDATE events SET event_source = 'DELETED' WHERE id = ?1 AND event_source = 'USB'");
             if (!mark) return mark.error();
             mark->bind(1, c.id);
             if (auto e = mark->run()) return e;
+            if (ctx.db.changes() != 1) return std::string("Nie oznaczono poprawianego zdarzenia jako usuniętego");
         } else {
             auto up = ctx.db.prepare(
                 "UPDATE events SET worker_id = ?1, card_id = ?2, occurred_at = ?3, event_type = ?4, event_marker = ?5 WHERE id = ?6");
@@ -167,7 +180,9 @@ Status handle(EditEvent c, DbContext& ctx) {
     };
     if (auto e = edit()) {
         ctx.db.rollback_if_open();
-        return e;
+        logger()->error("Błąd edycji zdarzenia: {}", *e);
+        const auto failure = changed ? EventSaveFailure::event_changed : EventSaveFailure::failed;
+        if (auto p = ctx.post([failure](DbUiSink& s) { s.event_not_saved(failure); })) return p;
     }
     return ctx.reload_and_refresh();
 }

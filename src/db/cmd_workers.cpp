@@ -234,10 +234,36 @@ Status handle(CheckAndDeleteTag c, DbContext& ctx) {
     return delete_card_and_refresh(c.token, ctx);
 }
 
+namespace {
+// The cards of one worker, in the order the name map lists them.
+Result<std::vector<std::string>> tokens_of_worker(Db& db, int64_t worker_id) {
+    using R = Result<std::vector<std::string>>;
+    auto st = db.prepare("SELECT c.token FROM workers w JOIN cards c ON w.id = c.worker_id WHERE w.id = ?1");
+    if (!st) return R::fail(st.error());
+    st->bind(1, worker_id);
+    std::vector<std::string> tokens;
+    int rc;
+    while ((rc = st->step()) == SQLITE_ROW)
+        if (st->type(0) == SQLITE_TEXT) tokens.push_back(st->text(0));
+    if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+    return tokens;
+}
+}  // namespace
+
+// A worker named by id gets his own cards; by name alone, the cards of
+// everyone of that name.
 Status handle(GetTagsForWorker c, DbContext& ctx) {
-    auto it = ctx.worker_tag_map.find(c.worker);
-    std::vector<std::string> tokens = it == ctx.worker_tag_map.end() ? std::vector<std::string>{} : it->second;
-    return ctx.post([tokens = std::move(tokens)](DbUiSink& s) mutable { s.show_worker_tags(std::move(tokens)); });
+    std::vector<std::string> tokens;
+    if (c.worker_id) {
+        auto found = tokens_of_worker(ctx.db, *c.worker_id);
+        if (!found) logger()->error("Błąd odczytu znaczników pracownika: {}", found.error());
+        else tokens = std::move(*found);
+    } else if (auto it = ctx.worker_tag_map.find(c.worker); it != ctx.worker_tag_map.end()) {
+        tokens = it->second;
+    }
+    return ctx.post([request = c.request, tokens = std::move(tokens)](DbUiSink& s) mutable {
+        s.show_worker_tags(request, std::move(tokens));
+    });
 }
 
 }  // namespace vurnal::db

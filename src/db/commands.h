@@ -39,7 +39,9 @@ struct CheckAndDeleteTag { std::string token; };
 // One fetched recorder entry: date-time, marker, event type, card token.
 struct FetchedEntry { std::string date_time, marker, event_type, token; };
 struct RegisterEvents { int32_t model = 0; std::vector<FetchedEntry> entries; std::string device_name; };
-struct GetTagsForWorker { std::string worker; };
+// `request` comes back with the answer, so that the asker can tell the
+// answer to its latest question from a late one.
+struct GetTagsForWorker { std::string worker; std::optional<int64_t> worker_id; uint64_t request = 0; };
 struct DeleteEvent { int64_t id = -1; };
 
 struct ReportOptions {

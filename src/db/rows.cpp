@@ -94,7 +94,10 @@ std::string_view first_ten(std::string_view t) { return t.substr(0, 10); }
 // valid time text begins with its date in that form) and the selected names.
 class PreparedFilter {
 public:
-    explicit PreparedFilter(const EventFilter& f) : f_(f), selected_(f.selected_workers.begin(), f.selected_workers.end()) {
+    explicit PreparedFilter(const EventFilter& f)
+        : f_(f),
+          selected_(f.selected_workers.begin(), f.selected_workers.end()),
+          selected_ids_(f.selected_worker_ids.begin(), f.selected_worker_ids.end()) {
         // The range is the same for every event: checked (and a bad one logged) once.
         usable_ = check_range_date(f.from_day, f.from_month, f.from_year, "Nieprawidłowy miesiąc daty startowej: ",
                                    "Nieprawidłowa data startowa: ") &&
@@ -124,8 +127,11 @@ public:
         if (f_.kind_filter == 0 && system) return false;
         if (f_.kind_filter == 1 && !system) return false;
         if (f_.kind_filter != 1) {
-            if (!selected_.empty()) {
-                if (!selected_.count(display_name(e, f_.name_order, name_buffer_))) return false;
+            if (!selected_.empty() || !selected_ids_.empty()) {
+                // Workers who share a name are told apart by id.
+                const bool chosen = (e.workerID && selected_ids_.count(*e.workerID)) ||
+                                    (!selected_.empty() && selected_.count(display_name(e, f_.name_order, name_buffer_)));
+                if (!chosen) return false;
             } else if (e.workerID) {
                 return false;
             }
@@ -145,6 +151,7 @@ public:
 private:
     const EventFilter& f_;
     std::unordered_set<std::string_view> selected_;
+    std::unordered_set<int64_t> selected_ids_;
     std::string low_, high_;
     bool usable_ = false;
     bool no_valid_date_ = false;

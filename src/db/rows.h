@@ -33,6 +33,8 @@ struct EventFilter {
     int32_t to_day = 31, to_month = 12, to_year = 9999;
     int32_t scheme = 0;       // 0 none, 562 simple, 563 typed
     int32_t kind_filter = 0;  // 0 card events, 1 Date/PowerON, else all
+    // The chosen workers: by id, and by display name those the page knows no id of.
+    std::vector<int64_t> selected_worker_ids;
     std::vector<std::string> selected_workers;
     int32_t name_order = 0;
     int32_t date_format = 0;

@@ -40,6 +40,10 @@ struct WorkerImportCounts {
     int32_t updated_cards = 0;
 };
 
+// Why an event the user added or corrected was not stored: the corrected
+// event was deleted or restored since the dialog opened, or anything else.
+enum class EventSaveFailure { event_changed, failed };
+
 class DbUiSink {
 public:
     virtual ~DbUiSink() = default;
@@ -53,7 +57,10 @@ public:
     virtual void on_tag_delete_blocked_events() = 0;
     virtual void on_tag_delete_blocked_assigned(std::string token) = 0;
     virtual void ask_tag_reassignment(std::string token, std::string worker) = 0;
-    virtual void show_worker_tags(std::vector<std::string> tokens) = 0;
+    // The cards of the worker asked for by GetTagsForWorker `request`.
+    virtual void show_worker_tags(uint64_t request, std::vector<std::string> tokens) = 0;
+    // An added or corrected event was not stored.
+    virtual void event_not_saved(EventSaveFailure failure) = 0;
     virtual void show_list_counts(int32_t workers, int32_t events, int32_t cards) = 0;
     virtual void show_worker_import_result(std::string warning, WorkerImportCounts counts) = 0;
     virtual void show_worker_import_format_error() = 0;

@@ -56,7 +56,7 @@ Frame nvs_read_frame(uint8_t slot) {
 
 Frame nvs_write_frame(uint8_t slot, std::string_view text) {
     Frame f{};
-    const std::string_view cut = cut_utf8(text, 60);
+    const std::string_view cut = cut_utf8(text, kStoredTextMaxBytes);
     f[0] = kCmdNvsWrite;
     f[1] = static_cast<uint8_t>(cut.size() + 1);
     f[2] = slot;

@@ -44,7 +44,13 @@ Frame fill_buffer_frame(std::span<const uint8_t> data);
 Frame save_buffer_frame(uint8_t offset);
 Frame erase_frame();
 Frame nvs_read_frame(uint8_t slot);
-// The text is cut to its first 60 bytes.
+// The longest text a stored setting (alias, network name, password) holds,
+// in bytes of UTF-8.
+inline constexpr size_t kStoredTextMaxBytes = 60;
+// The longest alias a recorder stores: the program sends no longer one.
+inline constexpr size_t kAliasMaxBytes = kStoredTextMaxBytes;
+
+// The text is cut to its first kStoredTextMaxBytes bytes.
 Frame nvs_write_frame(uint8_t slot, std::string_view text);
 Report to_report(const Frame& f);
 

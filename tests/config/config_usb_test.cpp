@@ -4,6 +4,9 @@
 // recorder's registers and stored settings and in vurnal.db.
 #include "config_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace vurnal::handlers {
 namespace {
 
@@ -294,6 +297,57 @@ TEST_F(UsbConfiguration, KeysAtTheLimitAndOutsideTheField) {
     EXPECT_FALSE(state().config_open());
 }
 
+
+// The alias is held to the bytes the recorder stores (60 of UTF-8), typed
+// or pasted; a longer one set by the program is refused, not cut. Whatever
+// is saved, the recorder and vurnal.db hold the same text.
+TEST_F(UsbConfiguration, AliasIsHeldToTheRecordersBytesAndStoredAlike) {
+    const QString zet = QString::fromUtf8("ż");
+    const QString long_paste = QString::fromUtf8("Hala produkcyjna nr 2 — wejście główne od strony parkingu");  // 62 bytes
+    struct Case {
+        const char* name;
+        enum { typed, pasted, set } how;
+        QString input;
+        QString in_field;  // what the field holds afterwards
+        bool saved;
+    } cases[] = {
+        {"30 Polish letters typed, the 31st refused", Case::typed, zet.repeated(31), zet.repeated(30), true},
+        {"a paste cut at a whole character", Case::pasted, long_paste, long_paste.left(55), true},
+        {"40 Polish letters set by the program", Case::set, zet.repeated(40), zet.repeated(40), false},
+    };
+    QQuickItem* field = find("alias_field");
+    ASSERT_TRUE(field);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string on_recorder = usb_model->slot(0);
+        view->click(field);
+        field->setProperty("text", QString());
+        if (c.how == Case::typed) {
+            type(c.input);
+        } else if (c.how == Case::pasted) {
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keyClick(view->window(), Qt::Key_V, Qt::ControlModifier);
+            DevicesPageWindow::settle();
+        } else {
+            state().set_config_alias_input(c.input);
+        }
+        EXPECT_EQ(state().config_alias_input(), c.in_field);
+        if (c.saved) EXPECT_LE(c.in_field.toUtf8().size(), 60);
+
+        const int results = state().alias_result_seq();
+        view->click(find("save_alias_button"));
+        ASSERT_TRUE(wait_until([&] { return state().alias_result_seq() > results; }, 20s));
+        ASSERT_TRUE(wait_until([&] { return find("alias_result_row")->property("active").toBool(); }, 20s));
+        EXPECT_EQ(text(DevicesPageWindow::item(find("alias_result_row"), {"item"})),
+                  c.saved ? QStringLiteral("Alias urządzenia został zapisany.")
+                          : QStringLiteral("Nie udało się zapisać aliasu urządzenia."));
+        const std::string expected = c.saved ? c.in_field.toStdString() : on_recorder;
+        EXPECT_EQ(usb_model->slot(0), expected);
+        EXPECT_TRUE(wait_until([&] {
+            return query("SELECT alias FROM devices WHERE mac = 'A4:CF:12:0B:3E:01'") == Rows{{usb_model->slot(0)}};
+        }, 20s));
+    }
+}
 
 // What assistive tools see and can do: the tab list and its tabs, the tab
 // panels, the check box, the sliders with their range and step, the step

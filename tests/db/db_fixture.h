@@ -85,8 +85,8 @@ public:
     void on_tag_delete_blocked_events() override { log("blocked_events"); }
     void on_tag_delete_blocked_assigned(std::string t) override { log("blocked_assigned:" + t); }
     void ask_tag_reassignment(std::string t, std::string w) override { log("ask_reassign:" + t + "," + w); }
-    void show_worker_tags(std::vector<std::string> t) override {
-        std::string s = "worker_tags:";
+    void show_worker_tags(uint64_t request, std::vector<std::string> t) override {
+        std::string s = "worker_tags:" + std::to_string(request) + ":";
         for (auto& x : t) s += x + ";";
         log(s);
     }
@@ -98,6 +98,9 @@ public:
     void show_worker_import_format_error() override { log("import_format_error"); }
     void registered_events(int32_t a, int32_t r) override { log("registered:" + std::to_string(a) + "," + std::to_string(r)); }
     void register_failed() override { log("register_failed"); }
+    void event_not_saved(EventSaveFailure f) override {
+        log(f == EventSaveFailure::event_changed ? "event_not_saved:changed" : "event_not_saved:failed");
+    }
     void report_table_reply(ReportRowsPtr, std::string w) override { log("report_table:" + w); }
     void report_table_multi_reply(ReportRowsPtr) override { log("report_table_multi"); }
     void event_selection_reply(std::string id) override { log("selection:" + id); }

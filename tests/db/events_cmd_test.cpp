@@ -65,6 +65,7 @@ TEST(DbEvents, ManualAddEditDeleteRestore) {
     EXPECT_EQ(sources(), (std::vector<std::string>{r + ":DELETED:-", c + ":APP:" + r}));
     h.run(EditEvent{rec, "Jan Kowalski", "AB01", "RFID", "2024-05-02T08:20:00Z", "Start"});  // refused
     EXPECT_EQ(sources().size(), 2u);
+    EXPECT_TRUE(h.sink->has("event_not_saved:changed"));
     h.run(EditEvent{rec + 1, "Jan Kowalski", "AB01", "RFID", "2024-05-02T08:15:00Z", "Start"});  // in place
     EXPECT_EQ(scalar(h.db(), "SELECT occurred_at FROM events WHERE id = " + c), "2024-05-02T08:15:00Z");
     h.run(DeleteEvent{rec + 1});  // deleting the correction restores the original
@@ -78,6 +79,7 @@ TEST(DbEvents, ManualAddEditDeleteRestore) {
     h.run(AddEvent{std::nullopt, "Jan Kowalski", "AB01", "RFID", "2024-13-02T08:00:00Z"});
     h.run(AddEvent{std::nullopt, "Jan Kowalski", "AB01", "RFID", "2024-05-03T08:00"});
     EXPECT_EQ(sources().size(), 1u);
+    EXPECT_TRUE(h.sink->has("event_not_saved:failed"));
     h.run(AddEvent{std::nullopt, "Jan Kowalski", "AB01", "RFID", "2024-10-07T07:58:00Z"});
     EXPECT_EQ(scalar(h.db(), "SELECT IFNULL(event_marker, 'NULL') || occurred_at FROM events WHERE event_source = 'APP'"),
               "NULL2024-10-07T07:58:00Z");

@@ -60,7 +60,7 @@ TEST_F(WorkerCommands, CardsAssignmentAndDeletion) {
     EXPECT_EQ(worker_of("AB02"), "none");
 
     h.run(GetTagsForWorker{"Jan Kowalski"});
-    EXPECT_TRUE(h.sink->has("worker_tags:AB01;"));
+    EXPECT_TRUE(h.sink->has("worker_tags:0:AB01;"));
 
     // moving a card from one worker to another needs confirmation
     h.run(AssignTag{false, "Anna Nowak", "AB01"});

@@ -310,6 +310,112 @@ TEST_F(EventsEndToEnd, ImpossibleDatesAreRefusedInTheDialog) {
     EXPECT_EQ(stored(1, 1), "2025-04-30T08:00:00Z");
 }
 
+// Two workers called Jan Kowalski, each with his own card and recorder
+// event. Choosing the second lists only his event; an event added for him
+// and a correction of his event are stored for him, with his card.
+TEST_F(EventsEndToEnd, WorkersWhoShareANameAreToldApartById) {
+    send(db::AddWorker{"Anna", "Nowak", "", ""});
+    send(db::AddWorker{"Jan", "Kowalski", "Magazyn", ""});
+    send(db::AddWorker{"Jan", "Kowalski", "Biuro", ""});
+    send(db::AddTag{std::string("Anna Nowak"), "00000000A1", 1});
+    send(db::AddTag{std::string("Jan Kowalski"), "00000000B2", 2});
+    send(db::AddTag{std::string("Jan Kowalski"), "00000000C3", 3});
+    send(db::InsertMac{563, 2, kRecorder});
+    send(db::RegisterEvents{563,
+                            {{"2025-03-12T16:30:00Z", "Stop", "RFID", "00000000B2"},
+                             {"2025-03-13T07:00:00Z", "Start", "RFID", "00000000C3"}},
+                            kRecorder});
+    ASSERT_TRUE(wait_until([&] { return events().size() == 2 && ev().worker_names()->count() == 3; }));
+    const auto stored_for = [&](const char* sql) {
+        return testing::read_db(db::db_path(documents), sql).value_or(Rows{});
+    };
+
+    // The second Jan (third row of the worker popup) lists only his own event.
+    choose_workers({2});
+    ASSERT_TRUE(wait_until([&] { return ev().event_rows()->count() == 1; }));
+    EXPECT_EQ(shown("card_token"), QStringList{"00000000C3"});
+
+    // Add for him: his card comes by itself, the event is his.
+    ev().set_selected_event_row(-1);
+    QObject* add = open("add_button", "add_event_dialog");
+    ASSERT_TRUE(add);
+    pick(item(add, {"worker_box"}), 2);
+    ASSERT_TRUE(wait_until([&] { return add->property("tag").toString() == "00000000C3"; }));
+    pick(item(add, {"day_box"}), 2);
+    type_time(add, "7", "5");
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(closed("add_event_dialog"));
+    ASSERT_TRUE(wait_until([&] { return events().size() == 3; }));
+    EXPECT_EQ(stored_for("SELECT e.worker_id, c.token FROM events e JOIN cards c ON c.id = e.card_id "
+                         "WHERE e.event_source = 'APP'"),
+              (Rows{{"3", "00000000C3"}}));
+
+    // Correct his recorder event: the correction is his.
+    const std::string recorded = stored(1, 0);
+    ASSERT_TRUE(wait_until([&] { return row_of(recorded) >= 0; }));
+    ev().set_selected_event_row(row_of(recorded));
+    QObject* edit = open("edit_button", "edit_event_dialog");
+    ASSERT_TRUE(edit);
+    type_time(edit, "7", "30");
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(closed("edit_event_dialog"));
+    ASSERT_TRUE(wait_until([&] { return events().size() == 4; }));
+    EXPECT_EQ(stored_for(("SELECT e.worker_id, c.token, e.occurred_at FROM events e JOIN cards c ON c.id = e.card_id "
+                          "WHERE e.based_on_event_id = " + recorded).c_str()),
+              (Rows{{"3", "00000000C3", "2025-03-13T07:30:00Z"}}));
+    EXPECT_EQ(stored(1, 3), "DELETED");
+    EXPECT_EQ(page->property("not_saved_dialog").value<QObject*>(), nullptr);
+}
+
+// The event in the open edit dialog is deleted, or the corrected event is
+// restored (its correction removed), before Save: the window says so and
+// nothing is stored.
+TEST_F(EventsEndToEnd, CorrectionOfAnEventChangedUnderTheDialogIsRefusedAndSaid) {
+    struct Case {
+        const char* name;
+        bool edit_a_correction;  // else the recorder event itself
+    } cases[] = {{"recorder event deleted", false}, {"correction undone, recorder event restored", true}};
+    store_workers_and_a_recorder_event();
+    choose_workers({0, 1});
+    const std::string recorded = stored(0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = recorded;
+        if (c.edit_a_correction) {
+            send(db::EditEvent{std::stoll(recorded), "Jan Kowalski", "00000000B2", "RFID", "2025-03-12T17:00:00Z",
+                               "Stop", 2});
+            ASSERT_TRUE(wait_until([&] { return events().size() == 2; }));
+            edited = stored(1, 0);
+        }
+        ASSERT_TRUE(wait_until([&] { return row_of(edited) >= 0; }));
+        ev().set_selected_event_row(row_of(edited));
+        QObject* edit = open("edit_button", "edit_event_dialog");
+        ASSERT_TRUE(edit);
+        // Under the open dialog the selected row is deleted (a correction's
+        // deletion restores its recorder event).
+        Q_EMIT ev().delete_event({"", "", QString::fromStdString(edited), ""});
+        ASSERT_TRUE(wait_until([&] {
+            return c.edit_a_correction ? events().size() == 1 && stored(0, 3) == "USB" : stored(0, 3) == "DELETED";
+        }));
+        const Rows before = events();
+
+        type_time(edit, "9", "45");
+        click(item(edit, {"confirm_button"}));
+        ASSERT_TRUE(closed("edit_event_dialog"));
+        ASSERT_TRUE(wait_until([&] { return page->property("not_saved_dialog").value<QObject*>() != nullptr; }));
+        QObject* said = page->property("not_saved_dialog").value<QObject*>();
+        EXPECT_EQ(item(said, {"message"})->property("text").toString(),
+                  "Zdarzenie zostało w międzyczasie usunięte lub przywrócone.\nKorekty nie zapisano.");
+        EXPECT_EQ(events(), before);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(closed("not_saved_dialog"));
+
+        // Back to the recorder event alone, as stored at the start.
+        if (stored(0, 3) == "DELETED") Q_EMIT ev().delete_event({"", "", QString::fromStdString(recorded), ""});
+        ASSERT_TRUE(wait_until([&] { return events().size() == 1 && stored(0, 3) == "USB"; }));
+    }
+}
+
 // The scheme, the quick ranges and the date pickers rebuild the table from
 // the database's list.
 TEST_F(EventsEndToEnd, SchemeRangesAndPickersShowTheStoredEvents) {

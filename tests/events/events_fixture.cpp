@@ -23,14 +23,17 @@ QVariantMap describe(const vurnal::db::DbCommand& cmd) {
     const auto q = [](const std::string& t) { return QString::fromStdString(t); };
     if (const auto* a = std::get_if<db::AddEvent>(&cmd)) {
         m.insert({{"marker", q(a->event_marker.value_or(""))}, {"worker", q(a->worker)}, {"token", q(a->token)},
-                  {"event_type", q(a->event_type)}, {"time", q(a->occurred_at)}});
+                  {"event_type", q(a->event_type)}, {"time", q(a->occurred_at)},
+                  {"worker_id", static_cast<double>(a->worker_id.value_or(-1))}});
     } else if (const auto* e = std::get_if<db::EditEvent>(&cmd)) {
         m.insert({{"id", static_cast<double>(e->id)}, {"worker", q(e->worker)}, {"token", q(e->token)},
-                  {"event_type", q(e->event_type)}, {"time", q(e->occurred_at)}, {"marker", q(e->event_marker)}});
+                  {"event_type", q(e->event_type)}, {"time", q(e->occurred_at)}, {"marker", q(e->event_marker)},
+                  {"worker_id", static_cast<double>(e->worker_id.value_or(-1))}});
     } else if (const auto* d = std::get_if<db::DeleteEvent>(&cmd)) {
         m.insert("id", static_cast<double>(d->id));
     } else if (const auto* t = std::get_if<db::GetTagsForWorker>(&cmd)) {
-        m.insert("worker", q(t->worker));
+        m.insert({{"worker", q(t->worker)}, {"worker_id", static_cast<double>(t->worker_id.value_or(-1))},
+                  {"request", static_cast<double>(t->request)}});
     } else if (const auto* c = std::get_if<db::CheckDeviceTypes>(&cmd)) {
         QStringList names;
         for (const auto& n : c->selected_workers) names.append(q(n));
@@ -86,9 +89,13 @@ QVariantList EventsFixture::commands() {
 }
 
 void EventsFixture::answer_worker_tags(const QStringList& tokens) {
+    answer_worker_tags_to(globals_->events_state()->form_tags_request(), tokens);
+}
+
+void EventsFixture::answer_worker_tags_to(int request, const QStringList& tokens) {
     std::vector<std::string> list;
     for (const auto& t : tokens) list.push_back(t.toStdString());
-    vurnal::handlers::GlobalsDbSink(globals_).show_worker_tags(std::move(list));
+    vurnal::handlers::GlobalsDbSink(globals_).show_worker_tags(static_cast<uint64_t>(request), std::move(list));
 }
 
 void EventsFixture::set_today(int year, int month, int day) {

@@ -26,8 +26,10 @@ public:
     // The database commands sent since the last call, as maps with their
     // "name" and fields.
     Q_INVOKABLE QVariantList commands();
-    // The cards of a worker as the database answers GetTagsForWorker.
+    // The cards of a worker as the database answers the latest GetTagsForWorker.
     Q_INVOKABLE void answer_worker_tags(const QStringList& tokens);
+    // The same answer to the question numbered `request`.
+    Q_INVOKABLE void answer_worker_tags_to(int request, const QStringList& tokens);
     Q_INVOKABLE void set_today(int year, int month, int day);
     // The saved selection of settings.json (worker ids).
     Q_INVOKABLE QList<int> saved_worker_ids() const;

@@ -205,6 +205,37 @@ Item {
             compare(d.card_box.current_value, "")
         }
 
+        // The row's worker's cards are asked for at opening; the user picks
+        // another worker before that answer comes. The late answer is dropped
+        // and the event goes out with the picked worker's card and id.
+        function test_late_card_answer_of_the_previous_worker_is_dropped() {
+            EventsState.selected_event_row = 0   // Jan's row
+            const d = open_add()
+            const asked_at_opening = sent("GetTagsForWorker")
+            compare(asked_at_opening.length, 1)
+            compare(asked_at_opening[0].worker_id, 2)
+            d.worker_box.pick(0)
+            const asked_at_pick = sent("GetTagsForWorker")
+            compare(asked_at_pick.length, 1)
+            compare([asked_at_pick[0].worker, asked_at_pick[0].worker_id], ["Anna Nowak", 1])
+            verify(asked_at_pick[0].request > asked_at_opening[0].request)
+
+            const cards_before = d.card_box.model
+            fixture.answer_worker_tags_to(asked_at_opening[0].request, ["00000000B2", "00000000B7"])
+            compare(d.card_box.model, cards_before)
+            verify(d.awaiting_card)
+            fixture.answer_worker_tags_to(asked_at_pick[0].request, ["00000000A1"])
+            compare(d.card_box.current_value, "00000000A1")
+            // An answer to the first question after the second: dropped as well.
+            fixture.answer_worker_tags_to(asked_at_opening[0].request, ["00000000B2"])
+            compare(d.card_box.model, ["00000000A1"])
+            set_time(d, "7", "5")
+            keyClick(Qt.Key_Return)
+            const added = sent("AddEvent")
+            compare(added.length, 1)
+            compare([added[0].worker, added[0].worker_id, added[0].token], ["Anna Nowak", 1, "00000000A1"])
+        }
+
         function test_escape_cancels_even_without_a_cancel_text() {
             let d = open_add()
             keyClick(Qt.Key_Escape)

@@ -59,7 +59,7 @@ TEST_F(Events, LogLinesAroundTheSendsAndAFailedSend) {
     Q_EMIT g2.events_state()->add_event({"Jan Kowalski", "AB01", "Start", "2025-03-07T08:05:00Z"});
     Q_EMIT g2.events_state()->edit_event({"Jan Kowalski", "AB01", "5", "RFID", "", "2025-03-07T08:05:00Z", "Start"});
     Q_EMIT g2.events_state()->delete_event({"", "", "5", ""});
-    Q_EMIT g2.events_state()->get_tags_for_worker(QStringLiteral("Jan Kowalski"));
+    Q_EMIT g2.events_state()->get_tags_for_worker(QStringLiteral("Jan Kowalski"), -1);
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"Błąd wysyłania AddEvent: sending on a closed channel", "Add event triggered",
                                         "Edit event triggered", "Błąd wysyłania EditEvent: sending on a closed channel",

@@ -63,11 +63,11 @@ TEST_F(Sink, DeviceTypeSetsTheSchemeAndAsksForTheTable) {
 TEST_F(Sink, WorkerTagsFillTheFormOnceAsked) {
     GlobalsDbSink sink(&w.globals);
     ev().set_form_tag_text(QStringLiteral("old"));
-    sink.show_worker_tags({"AB01", "CD02"});
+    sink.show_worker_tags(0, {"AB01", "CD02"});
     EXPECT_EQ(ev().worker_tags()->rows(), (QStringList{"AB01", "CD02"}));
     EXPECT_EQ(ev().form_tag_text(), "old");
     ev().set_form_tags_found(true);
-    sink.show_worker_tags({});
+    sink.show_worker_tags(0, {});
     EXPECT_EQ(ev().form_tag_text(), "");
     EXPECT_FALSE(ev().form_tags_found());
 }

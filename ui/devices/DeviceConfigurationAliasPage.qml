@@ -2,7 +2,8 @@ import QtQuick
 import Vurnal.Globals
 import Vurnal.Widgets
 
-// The alias tab: the alias field (at most 32 characters typed) with the save
+// The alias tab: the alias field (at most 32 characters typed, and never
+// more bytes than the recorder stores, typed or pasted) with the save
 // button below it, the question shown when another recorder has the alias,
 // and the outcome of the last save of this session.
 Item {
@@ -56,7 +57,8 @@ Item {
                 text: DeviceState.config_alias_input
                 onTextChanged: {
                     if (text === DeviceState.config_alias_input) return
-                    DeviceState.config_alias_input = text
+                    // A paste is cut to what the recorder stores.
+                    DeviceState.config_alias_input = TextTools.cut_to_utf8_size(text, DeviceState.alias_max_bytes)
                     text = Qt.binding(() => DeviceState.config_alias_input)
                 }
                 onEdited: page.panel.alias_edited()
@@ -64,7 +66,9 @@ Item {
                     if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                         event.accepted = true
                         page.panel.save_alias(false)
-                    } else if (DeviceConfigurationLook.swallows_key(event.text, DeviceState.config_alias_input, 32)) {
+                    } else if (DeviceConfigurationLook.swallows_key(event.text, DeviceState.config_alias_input, 32)
+                               || DeviceConfigurationLook.swallows_key_bytes(event.text, DeviceState.config_alias_input,
+                                                                             DeviceState.alias_max_bytes)) {
                         event.accepted = true
                     }
                 }

@@ -36,6 +36,16 @@ QtObject {
         return TextTools.grapheme_count(field_text) >= limit
     }
 
+    // Whether a field that holds `field_text` swallows a key with
+    // `key_text` because the text would take more than `max_bytes` bytes of
+    // UTF-8, which is what the recorder stores. Control keys pass as above.
+    function swallows_key_bytes(key_text, field_text, max_bytes) {
+        if (TextTools.grapheme_count(key_text) !== 1) return false
+        const code = key_text.charCodeAt(0)
+        if (code < 0x20 || code === 0x7F) return false
+        return TextTools.utf8_size(field_text + key_text) > max_bytes
+    }
+
     // x rounded to the nearest whole number, halves away from zero.
     function rounded(x) {
         return x < 0 ? -Math.round(-x) : Math.round(x)

@@ -13,6 +13,8 @@ DialogFrame {
 
     // The form's values, taken from the add form until the user changes them.
     property string worker: EventsState.form_worker
+    // The chosen worker's id (-1 for none): two workers may share the name.
+    property int worker_id: EventsState.form_worker_id
     property string tag: EventsState.form_tag
     property int selected_day: EventsState.form_day
     property int year_offset: EventsState.form_year_index
@@ -66,6 +68,7 @@ DialogFrame {
         month_box.current_index = EventsState.form_month_index
         year_offset = EventsState.form_year_index
         worker = EventsState.form_worker
+        worker_id = EventsState.form_worker_id
         tag = EventsState.form_tag
         time_fields.load(EventsState.form_hour, EventsState.form_minute)
         device_type_index = EventsState.form_device_type
@@ -74,11 +77,14 @@ DialogFrame {
         awaiting_card = false
     }
 
-    function pick_worker(text) {
+    // The worker at `index` of the choices, named by his id.
+    function pick_worker(index, text) {
+        const id = ReportsState.worker_ids.get(index)
         worker = text
+        worker_id = id > 0 ? id : -1
         awaiting_card = true
         EventsState.form_tags_found = true
-        EventsState.get_tags_for_worker(text)
+        EventsState.get_tags_for_worker(text, worker_id)
     }
 
     function add() {
@@ -99,7 +105,7 @@ DialogFrame {
         const index = event_type_box.current_index
         const code = index >= 0 && index < device_event_codes.length ? device_event_codes[index] : ""
         const stamp = DateMath.event_datetime_string(year_offset, month_index, selected_day, hour, minute)
-        EventsState.add_event([worker, tag, code, stamp])
+        EventsState.add_event([worker, tag, code, stamp, worker_id > 0 ? String(worker_id) : ""])
         close()
     }
 
@@ -151,7 +157,7 @@ DialogFrame {
             current_index: -1
             value_follows_index: false
             current_value: dialog.worker
-            onSelected: dialog.pick_worker(entry_text(current_index))
+            onSelected: dialog.pick_worker(current_index, entry_text(current_index))
         }
     }
     EventFormRow {

@@ -79,9 +79,9 @@ DialogFrame {
         const code = event_type_index >= 0 && event_type_index < event_type_codes.length
             ? event_type_codes[event_type_index] : ""
         const stamp = DateMath.event_datetime_string(year_offset, month_index, selected_day, hour, minute)
-        // Worker, card, id, recorded kind, (unused), time, event type code.
+        // Worker, card, id, recorded kind, (unused), time, event type code, worker id.
         EventsState.edit_event([text_of("worker"), text_of("card_token"), text_of("id"), text_of("kind"), "", stamp,
-                                code])
+                                code, text_of("worker_id")])
         close()
     }
 

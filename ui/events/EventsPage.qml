@@ -21,6 +21,7 @@ Item {
     property QtObject add_event_dialog: null
     property QtObject edit_event_dialog: null
     property QtObject worker_select_dialog: null
+    property QtObject not_saved_dialog: null
     property QtObject from_date_dialog: null
     property QtObject to_date_dialog: null
 
@@ -95,6 +96,12 @@ Item {
                                   row_text(row, "type_label", 0)])
     }
 
+    // The database did not store an added or corrected event.
+    function open_not_saved_dialog() {
+        if (not_saved_dialog) not_saved_dialog.close()
+        not_saved_dialog = show_popup(not_saved_component)
+    }
+
     function open_worker_selection() {
         if (worker_select_dialog) worker_select_dialog.close()
         worker_select_dialog = show_popup(worker_select_component)
@@ -145,6 +152,7 @@ Item {
     Component { id: add_component; AddEventPopup {} }
     Component { id: edit_component; EditEventPopup {} }
     Component { id: worker_select_component; EventsWorkerSelectPopup {} }
+    Component { id: not_saved_component; EventNotSavedPopup {} }
     Component {
         id: from_date_component
         DatePickerPopup {
@@ -207,6 +215,7 @@ Item {
             const row = EventsState.selected_event_row
             if (row >= 0 && row < events_table.row_count) events_table.scroll_row_into_view(row)
         }
+        function onEvent_not_saved_seqChanged() { page.open_not_saved_dialog() }
     }
 
     EventsTable {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "device/frames.h"
 #include "device_info_model.h"
 #include "global_base.h"
 #include "list_models.h"
@@ -107,6 +108,8 @@ class DeviceState : public GlobalBase {
     VURNAL_PROPERTY(QString, config_device_identity, {})
     VURNAL_PROPERTY(QString, config_device_alias, {})
     VURNAL_PROPERTY(QString, config_alias_input, {})
+    // The longest alias the recorder stores, in bytes of UTF-8.
+    Q_PROPERTY(int alias_max_bytes READ alias_max_bytes CONSTANT)
     VURNAL_PROPERTY(bool, config_model_m563_or_m572, false)
     VURNAL_PROPERTY(bool, config_model_m563, false)
     VURNAL_PROPERTY(bool, wifi_tab_blocked, false)
@@ -153,6 +156,8 @@ class DeviceState : public GlobalBase {
 
 public:
     explicit DeviceState(QObject* parent);
+
+    static int alias_max_bytes() { return static_cast<int>(device::kAliasMaxBytes); }
 
     bool wifi_save_enabled() const { return wifi_save_enabled_; }
     void set_wifi_save_enabled(bool value);

@@ -5,7 +5,8 @@ namespace vurnal::globals {
 
 QList<QByteArray> EventsState::event_row_fields() {
     return {"notes",       "date_time", "id",         "marker", "type_label",
-            "source_label", "source",   "card_token", "kind",   "worker", "display_date_time"};
+            "source_label", "source",   "card_token", "kind",   "worker", "display_date_time",
+            "worker_id"};
 }
 
 QList<QByteArray> ReportsState::report_row_fields() {

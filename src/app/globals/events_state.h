@@ -29,12 +29,20 @@ class EventsState : public GlobalBase {
     VURNAL_PROPERTY(int, form_month_index, 0)
     VURNAL_PROPERTY(QString, form_tag, {})
     VURNAL_PROPERTY(QString, form_worker, {})
+    // The id of the form's worker (-1 for none): workers may share a name.
+    VURNAL_PROPERTY(int, form_worker_id, -1)
     VURNAL_PROPERTY(int, form_year_index, 0)
     // form_device_type: 1 when the row's marker was Break, Stop, Start or
     // Remote, else 0; form_open_seq grows by one at each fill.
     VURNAL_PROPERTY(int, form_open_seq, 0)
     VURNAL_PROPERTY(QString, form_tag_text, {})
     VURNAL_PROPERTY(bool, form_tags_found, false)
+    // The number of the latest card question; answers to earlier ones are dropped.
+    VURNAL_PROPERTY(int, form_tags_request, 0)
+    // An added or corrected event that was not stored: the message, then the
+    // counter the page watches to tell the user.
+    VURNAL_PROPERTY(QString, event_not_saved_text, {})
+    VURNAL_PROPERTY(int, event_not_saved_seq, 0)
     VURNAL_MODEL(TextListModel, worker_tags)
 
     // Filter shared with the reports page.
@@ -83,8 +91,10 @@ public:
 
 Q_SIGNALS:
     // Callbacks raised by the events page; the program handles them.
-    // add_event: worker, card, marker, time. edit_event: worker, card, id,
-    // event type, (unused), time, marker. delete_event: the third is the id.
+    // add_event: worker, card, marker, time, worker id. edit_event: worker,
+    // card, id, event type, (unused), time, marker, worker id. A worker id
+    // that is empty or not above 0 leaves the worker to his name.
+    // delete_event: the third is the id.
     void add_event(const QStringList& values);
     void delete_event(const QStringList& values);
     void edit_event(const QStringList& values);
@@ -98,7 +108,8 @@ Q_SIGNALS:
     void sort_events(int column, bool ascending);
     void sync_event_selection();
     void generate_event_table();
-    void get_tags_for_worker(const QString& worker);
+    // The cards of the worker with this id (-1: of the name) for the add form.
+    void get_tags_for_worker(const QString& worker, int worker_id);
 };
 
 }  // namespace vurnal::globals

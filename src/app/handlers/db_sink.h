@@ -43,7 +43,8 @@ public:
     void on_tag_delete_blocked_events() override;
     void on_tag_delete_blocked_assigned(std::string token) override;
     void ask_tag_reassignment(std::string token, std::string worker) override;
-    void show_worker_tags(std::vector<std::string> tokens) override;
+    void show_worker_tags(uint64_t request, std::vector<std::string> tokens) override;
+    void event_not_saved(db::EventSaveFailure failure) override;
     void show_list_counts(int32_t workers, int32_t events, int32_t cards) override;
     void show_worker_import_result(std::string warning, db::WorkerImportCounts counts) override;
     void show_worker_import_format_error() override;

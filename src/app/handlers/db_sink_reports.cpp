@@ -35,10 +35,12 @@ void show_report_rows(globals::SharedGlobals& g, const db::ReportRowsPtr& posted
 
 }  // namespace
 
-// The cards of the worker chosen in the event form.
-void GlobalsDbSink::show_worker_tags(std::vector<std::string> tokens) {
+// The cards of the worker chosen in the event form; an answer to an earlier
+// question (another worker) is dropped.
+void GlobalsDbSink::show_worker_tags(uint64_t request, std::vector<std::string> tokens) {
     if (!globals_) return;
     auto* ev = globals_->events_state();
+    if (request != static_cast<uint64_t>(ev->form_tags_request())) return;
     QStringList list;
     list.reserve(static_cast<qsizetype>(tokens.size()));
     for (const auto& t : tokens) list.append(q(t));
@@ -46,6 +48,14 @@ void GlobalsDbSink::show_worker_tags(std::vector<std::string> tokens) {
     if (!ev->form_tags_found()) return;
     ev->set_form_tag_text(list.isEmpty() ? QString() : list.front());
     ev->set_form_tags_found(false);
+}
+
+void GlobalsDbSink::event_not_saved(db::EventSaveFailure failure) {
+    if (!globals_) return;
+    auto* ev = globals_->events_state();
+    const char* key = failure == db::EventSaveFailure::event_changed ? "lbl_event_changed_msg" : "lbl_event_not_saved_msg";
+    ev->set_event_not_saved_text(globals_->ui_texts()->property(key).toString());
+    ev->set_event_not_saved_seq(ev->event_not_saved_seq() + 1);
 }
 
 void GlobalsDbSink::report_table_reply(db::ReportRowsPtr rows, std::string worker) {

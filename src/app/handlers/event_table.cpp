@@ -33,7 +33,8 @@ QStringList EventTable::row(int r) const {
     const db::EventRowData d = db::build_event_row(e, filter_, texts_);
     // Field order of EventsState::event_row_fields().
     return {q(d.notes), q(d.raw_datetime), q(d.id),      q(d.marker), q(d.type_label),      q(d.origin),
-            q(d.source), q(d.tag),         q(e.eventType.str()), q(d.worker), q(d.display_datetime)};
+            q(d.source), q(d.tag),         q(e.eventType.str()), q(d.worker), q(d.display_datetime),
+            e.workerID ? QString::number(*e.workerID) : QString()};
 }
 
 qint64 EventTable::event_id(int r) const { return (*events_)[rows_[static_cast<size_t>(r)]].id; }

@@ -9,6 +9,7 @@
 #include "shared_globals.h"
 
 #include <ctime>
+#include <optional>
 
 namespace vurnal::handlers {
 namespace {
@@ -33,6 +34,14 @@ std::optional<int> marker_index(const QString& marker) {
 // The row at `selected_event_row` as field name -> value; empty without one.
 QVariantMap selected_row(const EventsState& ev) { return ev.event_rows()->get(ev.selected_event_row()); }
 
+// A worker id sent by the page: a number above 0, else -1 (none).
+int worker_id_of(const QString& text) {
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    return ok && id > 0 ? id : -1;
+}
+std::optional<int64_t> chosen_worker(int id) { return id > 0 ? std::optional<int64_t>(id) : std::nullopt; }
+
 void set_range(EventsState& ev, const DateRange& r) {
     ev.set_start_date(r.from);
     ev.set_end_date(r.to);
@@ -46,8 +55,10 @@ void prepare_add_form(globals::SharedGlobals& g) {
     const QVariantMap row = selected_row(*ev);
     if (!row.isEmpty()) {
         const QString worker = unstruck(row.value(QStringLiteral("worker")).toString());
+        const int worker_id = worker_id_of(row.value(QStringLiteral("worker_id")).toString());
         ev->set_form_worker(worker);
-        Q_EMIT ev->get_tags_for_worker(worker);
+        ev->set_form_worker_id(worker_id);
+        Q_EMIT ev->get_tags_for_worker(worker, worker_id);
         const QString card = unstruck(row.value(QStringLiteral("card_token")).toString());
         ev->set_form_tag(card == QStringLiteral("--") ? QString() : card);
         if (const auto t = parse_row_time(row.value(QStringLiteral("date_time")).toString())) {
@@ -70,6 +81,7 @@ void prepare_add_form(globals::SharedGlobals& g) {
         ev->set_form_hour(two_digits(tm.tm_hour));
         ev->set_form_minute(two_digits(tm.tm_min));
         ev->set_form_worker(QString());
+        ev->set_form_worker_id(-1);
         ev->set_form_tag(QString());
         ev->set_form_device_type(1);
         ev->set_form_event_type(0);
@@ -111,6 +123,7 @@ void connect_events_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
         cmd.token = card == QStringLiteral("--") ? std::string() : s(card);
         cmd.event_type = "RFID";
         cmd.occurred_at = s(v.value(3));
+        cmd.worker_id = chosen_worker(worker_id_of(v.value(4)));
         send_db_command(db, std::move(cmd));
         vurnal::log::get()->info("Add event triggered");
     });
@@ -123,15 +136,20 @@ void connect_events_handlers(globals::SharedGlobals& g, Sender<db::DbCommand> db
         cmd.event_type = s(v.value(3));
         cmd.occurred_at = s(v.value(5));
         cmd.event_marker = s(v.value(6));
+        cmd.worker_id = chosen_worker(worker_id_of(v.value(7)));
         send_db_command(db, std::move(cmd));
     });
     QObject::connect(ev, &EventsState::delete_event, ev, [db](const QStringList& v) {
         vurnal::log::get()->info("Delete event triggered");
         send_db_command(db, db::DeleteEvent{parse_event_id(v.value(2))});
     });
-    QObject::connect(ev, &EventsState::get_tags_for_worker, ev, [db](const QString& worker) {
+    // Each question gets the next number; the answer names it (show_worker_tags).
+    QObject::connect(ev, &EventsState::get_tags_for_worker, ev, [db, ev](const QString& worker, int worker_id) {
         vurnal::log::get()->info("Employee changed to: {}", s(worker));
-        send_db_command(db, db::GetTagsForWorker{s(worker)});
+        const int request = ev->form_tags_request() + 1;
+        ev->set_form_tags_request(request);
+        send_db_command(db, db::GetTagsForWorker{s(worker), chosen_worker(worker_id),
+                                                 static_cast<uint64_t>(request)});
     });
     QObject::connect(ev, &EventsState::fill_event_form, ev, [gp] { prepare_add_form(*gp); });
     QObject::connect(ev, &EventsState::show_event_details, ev, [gp] { prepare_edit_form(*gp); });

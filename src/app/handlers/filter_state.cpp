@@ -310,10 +310,16 @@ void refresh_event_rows(globals::SharedGlobals& g, std::shared_ptr<const std::ve
     f.to_day = to.day, f.to_month = to.month, f.to_year = to.year;
     f.scheme = ev->device_type_code();
     f.kind_filter = ev->event_filter_index();
+    // The chosen workers by their ids (parallel to the names), so that one of
+    // two workers who share a name lists only his own events.
     const QStringList& names = ev->worker_names()->rows();
     const QList<int>& flags = ev->selected_workers()->rows();
-    for (qsizetype i = 0; i < flags.size() && i < names.size(); ++i)
-        if (flags[i] != 0) f.selected_workers.push_back(names[i].toStdString());
+    const QList<int>& ids = g.reports_state()->worker_ids()->rows();
+    for (qsizetype i = 0; i < flags.size() && i < names.size(); ++i) {
+        if (flags[i] == 0) continue;
+        if (const int id = ids.value(i, -1); id > 0) f.selected_worker_ids.push_back(id);
+        else f.selected_workers.push_back(names[i].toStdString());
+    }
     f.name_order = g.settings_state()->name_order();
     f.date_format = process_values().date_format.load();
 

@@ -2,6 +2,7 @@
 
 #include "battery_poll.h"
 #include "common/log.h"
+#include "device/frames.h"
 #include "device_state.h"
 #include "shared_globals.h"
 #include "wifi_form_handlers.h"
@@ -48,6 +49,13 @@ void FormHandlers::save_alias(const std::string& mac, const std::string& alias, 
     if (!d) return;
     const auto rows = d_.model->rows();
     if (d->config_open() && s(d->panel_device_mac()) == mac && !device_command_ready(rows, mac)) {
+        show_alias_result(mac, alias, false);
+        return;
+    }
+    // Longer than the recorder stores: refused whole, so that vurnal.db never
+    // keeps an alias the recorder cut.
+    if (alias.size() > device::kAliasMaxBytes) {
+        vurnal::log::get()->warn("Alias dłuższy niż {} bajtów — nie wysłano", device::kAliasMaxBytes);
         show_alias_result(mac, alias, false);
         return;
     }

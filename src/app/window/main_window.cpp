@@ -137,7 +137,7 @@ void MainWindow::ui_state_set_config_gates(bool a, bool b, bool c) {
 }
 
 void MainWindow::events_state_invoke_get_tags_for_worker(const QString& worker) {
-    if (auto* e = choice_models_global()) Q_EMIT e->get_tags_for_worker(worker);
+    if (auto* e = choice_models_global()) Q_EMIT e->get_tags_for_worker(worker, -1);
 }
 
 int MainWindow::reports_filter_get_event_scheme() const {

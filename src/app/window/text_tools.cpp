@@ -13,6 +13,20 @@ int grapheme_count(const QString& text) {
     return count;
 }
 
+int utf8_size(const QString& text) { return static_cast<int>(text.toUtf8().size()); }
+
+QString cut_to_utf8_size(const QString& text, int max_bytes) {
+    if (utf8_size(text) <= max_bytes) return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    int size = 0;
+    for (qsizetype next; (next = finder.toNextBoundary()) != -1; end = next) {
+        size += utf8_size(text.mid(end, next - end));
+        if (size > max_bytes) break;
+    }
+    return text.left(end);
+}
+
 QString text_ellipsis_28(const QString& text) {
     constexpr int kLimit = 28;
     const QList<uint> chars = text.toUcs4();

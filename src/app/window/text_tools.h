@@ -17,6 +17,12 @@ QString text_ellipsis_28(const QString& text);
 // space, "-" and "." are kept, in order; everything else is dropped.
 QString name_char_filter(const QString& text);
 
+// Bytes of the text's UTF-8 form.
+int utf8_size(const QString& text);
+// The longest beginning of the text, in whole characters (grapheme
+// clusters), whose UTF-8 form takes at most `max_bytes` bytes.
+QString cut_to_utf8_size(const QString& text, int max_bytes);
+
 // True for an absolute http or https address with a host; anything else
 // (file:, javascript:, relative paths, empty) is not opened.
 bool is_web_address(const QString& text);
@@ -29,6 +35,10 @@ class TextTools : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE int grapheme_count(const QString& text) const { return window::grapheme_count(text); }
+    Q_INVOKABLE int utf8_size(const QString& text) const { return window::utf8_size(text); }
+    Q_INVOKABLE QString cut_to_utf8_size(const QString& text, int max_bytes) const {
+        return window::cut_to_utf8_size(text, max_bytes);
+    }
     Q_INVOKABLE bool is_web_address(const QString& text) const { return window::is_web_address(text); }
     // The events and reports pages' shortened texts, the worker dialogs' name filter.
     Q_INVOKABLE QString shorten_text(const QString& text) const { return window::text_ellipsis_28(text); }
