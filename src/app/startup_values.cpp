@@ -52,8 +52,8 @@ DateRanges date_ranges(const Settings& s, const Date& today) {
         const Date to{s.report_end_day, s.report_end_month, s.report_end_year};
         r.report_device_type = s.report_device_type;
         if (is_calendar_date(from) && is_calendar_date(to)) {
-            r.events_from = r.reports_from = from;
-            r.events_to = r.reports_to = to;
+            r.from = from;
+            r.to = to;
             return r;
         }
         // A range of impossible dates would leave every table and report
@@ -63,13 +63,13 @@ DateRanges date_ranges(const Settings& s, const Date& today) {
             "użyto zakresu domyślnego",
             from.day, from.month, from.year, to.day, to.month, to.year);
     }
+    // Without a saved range both pages open on the previous month, the one a
+    // monthly report is made for.
     const int32_t m = today.month, y = today.year;
-    r.events_from = {1, m, y};
-    r.events_to = {days_in_month(m, y), m, y};
     const int32_t pm = m == 1 ? 12 : m - 1;
     const int32_t py = m == 1 ? y - 1 : y;
-    r.reports_from = {1, pm, py};
-    r.reports_to = {days_in_month(pm, py), pm, py};
+    r.from = {1, pm, py};
+    r.to = {days_in_month(pm, py), pm, py};
     return r;
 }
 

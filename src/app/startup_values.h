@@ -37,16 +37,15 @@ struct Date {
 
 int32_t days_in_month(int32_t month, int32_t year);
 
+// The one range the events and reports pages share.
 struct DateRanges {
-    Date events_from, events_to;
-    Date reports_from, reports_to;
+    Date from, to;
     std::optional<int32_t> report_device_type;  // only with a saved range
     bool operator==(const DateRanges&) const = default;
 };
 // The saved range (when `report_start_year` is set and both ends are calendar
-// dates) for both pages; else the current month for events and the previous
-// month for reports, and a logged warning for a saved range of impossible
-// dates. A saved model code is passed on with any saved range.
+// dates); else the previous month, and a logged warning for a saved range of
+// impossible dates. A saved model code is passed on with any saved range.
 DateRanges date_ranges(const Settings& s, const Date& today);
 
 // Today's date of the UTC clock and the local date text "YYYY-MM-DD".

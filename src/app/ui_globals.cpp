@@ -80,10 +80,10 @@ void preset_date_ranges(globals::SharedGlobals& g, const DateRanges& ranges, con
     events.set_today_year(today.year);
     events.set_today_month(today.month);
     events.set_today_day(today.day);
-    // The events and reports pages share one range: without a saved range
-    // both open on the events page's preset, the current month.
-    events.set_start_date(calendar(ranges.events_from));
-    events.set_end_date(calendar(ranges.events_to));
+    // The events and reports pages share one range: the saved one, else the
+    // previous month (date_ranges).
+    events.set_start_date(calendar(ranges.from));
+    events.set_end_date(calendar(ranges.to));
     if (ranges.report_device_type) events.set_device_type_code(*ranges.report_device_type);
 }
 

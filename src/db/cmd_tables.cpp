@@ -28,8 +28,10 @@ Result<ReportRowsPtr> report_data_for_employee(DbContext& ctx, const std::string
     if (!id) return R::fail(id.error());
     if (!*id) return R::fail("Employee not found: " + worker);
     logger()->info("Found employee ID: {}", **id);
-    // Only the worker's events of the range: the pairing looks at no others.
-    auto events = load_events_for_report(ctx.db, **id, o.start, o.end);
+    // Only the worker's events of the range and the stretch around it that the
+    // engine asks for: the pairing looks at no others.
+    const EventSpan span = ctx.report->events_needed(o);
+    auto events = load_events_for_report(ctx.db, **id, span.first_day, span.last_day, span.past_last_day);
     if (!events) return R::fail(events.error());
     // Events the lists leave out are left out of the reports as well.
     drop_inconsistent_events(*events);

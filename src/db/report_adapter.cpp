@@ -1,5 +1,6 @@
 #include "db/report_adapter.h"
 
+#include "report/event_filter.h"
 #include "report/pairing.h"
 #include "report/report_files.h"
 
@@ -20,6 +21,14 @@ report::ReportOptions engine_options(const ReportOptions& o, const ReportFileOpt
 
 report::ReportCompany company(const ReportHeader& h) { return {h.line1, h.line2, h.line3, h.line4, h.line5}; }
 
+report::PairingLimits limits_of(const ReportOptions& o) {
+    report::PairingLimits limits;
+    limits.max_work_without_break = o.work_limit;
+    limits.min_rest = o.second_limit;
+    limits.break_warning_minutes = o.break_warning_minutes;
+    return limits;
+}
+
 Status status(const report::ReportResult& r) {
     if (r.ok()) return std::nullopt;
     return r.cause.empty() ? r.message : r.message + ": " + r.cause;
@@ -29,14 +38,18 @@ class Engine final : public ReportEngine {
 public:
     explicit Engine(report::FileOpener open) : open_(std::move(open)) {}
 
+    EventSpan events_needed(const ReportOptions& o) override {
+        if (o.scheme != report::kSchemeTyped) return {o.start, o.end, {}};
+        // The day before the range and the reach past it (report::pair_events).
+        const Date before{std::chrono::sys_days{o.start} - std::chrono::days{1}};
+        return {before, o.end, report::look_past_reach(limits_of(o))};
+    }
+
     Result<ReportRowsPtr> day_rows(const std::vector<Event>& events, int64_t worker_id, const std::string& worker_name,
                                    const ReportOptions& o, int32_t) override {
-        report::PairingLimits limits;
-        limits.max_work_without_break = o.work_limit;
-        limits.min_rest = o.second_limit;
-        limits.break_warning_minutes = o.break_warning_minutes;
         auto rows = std::make_shared<EngineRows>();
-        rows->activities = report::pair_events(worker_id, worker_name, events, o.scheme, o.start, o.end, limits);
+        rows->activities =
+            report::pair_events(worker_id, worker_name, events, o.scheme, o.start, o.end, limits_of(o));
         return ReportRowsPtr(std::move(rows));
     }
 

@@ -214,21 +214,32 @@ Result<std::vector<Event>> load_events(Db& db, size_t expected_events) {
 }
 
 Result<std::vector<Event>> load_events_for_report(Db& db, int64_t worker_id, std::chrono::year_month_day first_day,
-                                                  std::chrono::year_month_day last_day) {
+                                                  std::chrono::year_month_day last_day,
+                                                  std::chrono::seconds past_last_day) {
     using R = Result<std::vector<Event>>;
     using namespace std::chrono;
     if (!first_day.ok() || !last_day.ok()) return load_events(db);
     first_day = std::max(first_day, year{0} / January / 1);
     last_day = std::min(last_day, year{9999} / December / 31);
     if (last_day < first_day) return std::vector<Event>{};  // no stored date can be in it
-    // Dated texts of the range sort from "first" to "last" + "U" (past 'T').
+    // Dated texts of the range sort from "first" to "last" + "U" (past 'T');
+    // a stretch past the last day ends before the text of its end time.
     // A stored "YYYY-010-DD" date sorts just after January of its year, so the
     // range already holds it unless the range starts after January of that
     // year: the October of the first year gets a range of its own.
-    const std::string lo = date_key(first_day), hi = date_key(last_day) + "U";
+    const std::string lo = date_key(first_day);
+    std::string hi = date_key(last_day) + "U";
+    auto read_to = last_day;
+    if (past_last_day > seconds{0} && last_day < year{9999} / December / 31) {
+        read_to = year_month_day{sys_days{last_day} + days{1}};
+        const hh_mm_ss<seconds> until{std::min(past_last_day, seconds{days{1}} - seconds{1})};
+        hi = past_last_day >= days{1} ? date_key(read_to) + "U"
+                                      : fmt::format("{}T{:02}:{:02}:{:02}Z", date_key(read_to), until.hours().count(),
+                                                    until.minutes().count(), until.seconds().count());
+    }
     std::string oct_lo, oct_hi;
     const year y = first_day.year();
-    const auto from = std::max(first_day, y / October / 1), to = std::min(last_day, y / October / 31);
+    const auto from = std::max(first_day, y / October / 1), to = std::min(read_to, y / October / 31);
     if (from <= to) {
         oct_lo = fmt::format("{:04}-010-{:02}", int(y), unsigned(from.day()));
         oct_hi = fmt::format("{:04}-010-{:02}U", int(y), unsigned(to.day()));

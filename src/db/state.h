@@ -23,12 +23,14 @@ Result<DbState> load_workers_and_tags(Db& db);
 // All events, newest first, after the October repair. Equal times are listed
 // by event type, marker and id, each descending.
 Result<std::vector<Event>> load_events(Db& db, size_t expected_events = 0);
-// The events of the worker's cards dated from `first_day` to `last_day`, in the
-// order of load_events and after the October repair of those events: the part
-// of load_events that a report of that worker and range pairs. Reads through
-// the card and date index, so its cost follows those events only.
+// The events of the worker's cards dated from `first_day` to `last_day` and in
+// the first `past_last_day` (at most a day) after them, in the order of
+// load_events and after the October repair of those events: the part of
+// load_events that a report of that worker and range pairs. Reads through the
+// card and date index, so its cost follows those events only.
 Result<std::vector<Event>> load_events_for_report(Db& db, int64_t worker_id, std::chrono::year_month_day first_day,
-                                                  std::chrono::year_month_day last_day);
+                                                  std::chrono::year_month_day last_day,
+                                                  std::chrono::seconds past_last_day = {});
 // Drops the events that is_event_consistent rejects; returns how many.
 size_t drop_inconsistent_events(std::vector<Event>& events);
 std::vector<std::string> list_names(Db& db, int32_t name_order);

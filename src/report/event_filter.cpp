@@ -30,17 +30,22 @@ bool is_reportable_event(const db::Event& ev, int64_t worker_id) {
     return true;
 }
 
+namespace {
+
+bool passes_scheme(const db::Event& ev, int32_t scheme) {
+    if (scheme == 0) return true;
+    const bool na = is_na_marker(ev.eventMarker);
+    const int32_t ev_scheme =
+        (ev.temp_device_model == 572 || ev.eventMarker == "NA_SIMPLE") ? kSchemeSimple : ev.temp_device_model;
+    if (ev_scheme == scheme) return true;
+    if (ev.eventSource != "APP") return false;
+    return scheme == kSchemeSimple ? na : scheme == kSchemeTyped ? !na : false;
+}
+
+}  // namespace
+
 bool event_in_report_range(const db::Event& ev, int64_t worker_id, int32_t scheme, Date first_day, Date last_day) {
-    if (!ev.workerID || *ev.workerID != worker_id) return false;
-    if (scheme != 0) {
-        const bool na = is_na_marker(ev.eventMarker);
-        const int32_t ev_scheme =
-            (ev.temp_device_model == 572 || ev.eventMarker == "NA_SIMPLE") ? kSchemeSimple : ev.temp_device_model;
-        if (ev_scheme != scheme) {
-            if (ev.eventSource != "APP") return false;
-            if (scheme == kSchemeSimple ? !na : scheme == kSchemeTyped ? na : true) return false;
-        }
-    }
+    if (!ev.workerID || *ev.workerID != worker_id || !passes_scheme(ev, scheme)) return false;
     const auto t = parse_occurred_at(ev.dateTime);
     if (!t) return false;
     const Date d = date_of(*t);
@@ -49,11 +54,18 @@ bool event_in_report_range(const db::Event& ev, int64_t worker_id, int32_t schem
 
 std::vector<const db::Event*> select_report_events(std::span<const db::Event> events, int64_t worker_id,
                                                    int32_t scheme, Date first_day, Date last_day) {
+    return select_report_events(events, worker_id, scheme, at_midnight(first_day),
+                                at_midnight(last_day) + std::chrono::days{1});
+}
+
+std::vector<const db::Event*> select_report_events(std::span<const db::Event> events, int64_t worker_id,
+                                                   int32_t scheme, CivilTime from, CivilTime until) {
     std::vector<const db::Event*> out;
     for (const auto& ev : events) {
         if (!ev.workerID || *ev.workerID != worker_id) continue;  // neither step looks further
-        if (!is_reportable_event(ev, worker_id)) continue;
-        if (event_in_report_range(ev, worker_id, scheme, first_day, last_day)) out.push_back(&ev);
+        if (!is_reportable_event(ev, worker_id) || !passes_scheme(ev, scheme)) continue;
+        const auto t = parse_occurred_at(ev.dateTime);
+        if (t && *t >= from && *t < until) out.push_back(&ev);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const db::Event* a, const db::Event* b) { return a->dateTime < b->dateTime; });

@@ -31,4 +31,9 @@ bool event_in_report_range(const db::Event& ev, int64_t worker_id, int32_t schem
 std::vector<const db::Event*> select_report_events(std::span<const db::Event> events, int64_t worker_id,
                                                    int32_t scheme, Date first_day, Date last_day);
 
+// The same selection for the times from `from` up to, not including, `until`
+// (the stored wall-clock times as written).
+std::vector<const db::Event*> select_report_events(std::span<const db::Event> events, int64_t worker_id,
+                                                   int32_t scheme, CivilTime from, CivilTime until);
+
 }  // namespace vurnal::report

@@ -20,9 +20,17 @@ struct PairingLimits {
     std::optional<CivilTime> now;
 };
 
+// How far past the range's last day the typed scheme reads to close a period
+// begun on that day: the longest workday the settings allow (the work limit),
+// at most and by default 24 hours.
+Seconds look_past_reach(const PairingLimits& limits);
+
 // Selects the worker's events of the scheme and range from `events` (any
 // superset: other workers' events and dates are passed over) and pairs them.
-// Returns the activities in the order they were opened. Never fails.
+// The typed scheme also reads the day before the first day and the reach past
+// the last day (see pairing.cpp); `events` must hold them for those periods to
+// be drawn at the range's edges. Durations are real elapsed time in Polish
+// civil time. Returns the activities in the order they were opened. Never fails.
 WorkerReport pair_events(int64_t worker_id, const std::string& worker_name, std::span<const db::Event> events,
                          int32_t scheme, Date first_day, Date last_day, const PairingLimits& limits);
 

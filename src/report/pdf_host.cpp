@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextOption>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -117,6 +118,47 @@ std::optional<std::filesystem::path> resolve_resource_path(std::string_view mark
 
 namespace {
 
+// The markup of a part with its table cut before each row of `cuts` (indexes
+// into the rows, ascending).
+std::string part_markup(const PdfPart& part, const std::vector<size_t>& cuts) {
+    std::string out = part.head + part.table_head;
+    auto cut = cuts.begin();
+    for (size_t i = 0; i < part.rows.size(); ++i) {
+        if (cut != cuts.end() && *cut == i) {
+            out += "</table>\n" + part.table_head;
+            ++cut;
+        }
+        out += part.rows[i];
+    }
+    return out + part.tail;
+}
+
+// The rows (indexes into the part's rows) that the layout moved to a new page
+// within one piece of the table: the places where the table must be cut.
+std::vector<size_t> rows_moved_to_next_page(QTextDocument& doc, const std::vector<size_t>& cuts, size_t rows,
+                                            double page_height) {
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f); t && t->format().headerRowCount() > 0) tables.push_back(t);
+    std::vector<size_t> moved;
+    auto* layout = doc.documentLayout();
+    size_t first = 0;
+    for (size_t piece = 0; piece < tables.size(); ++piece) {
+        const size_t end = piece < cuts.size() ? cuts[piece] : rows;
+        QTextTable* t = tables[piece];
+        const int header = t->format().headerRowCount();
+        int previous_page = -1;
+        for (size_t i = first; i < end && header + int(i - first) < t->rows(); ++i) {
+            const QTextBlock block = t->cellAt(header + int(i - first), 0).firstCursorPosition().block();
+            const int page = int(layout->blockBoundingRect(block).top() / page_height);
+            if (previous_page >= 0 && page > previous_page) moved.push_back(i);
+            previous_page = page;
+        }
+        first = end;
+    }
+    return moved;
+}
+
 // One part laid out on pages of `size` with the report's font.
 std::unique_ptr<HostedDocument> lay_out(const std::string& markup, const std::vector<std::string>& resources,
                                         QPdfWriter& writer, const QSizeF& size) {
@@ -155,7 +197,17 @@ ReportResult compile_pdf(const PdfDocument& pdf, const std::filesystem::path& ta
         QPainter painter;
         bool first_page = true;
         for (const auto& part : pdf.parts) {
-            const auto doc = lay_out(part, pdf.resources, writer, size);
+            std::vector<size_t> cuts;
+            auto doc = lay_out(part_markup(part, cuts), pdf.resources, writer, size);
+            // Each cut may move later rows; a few rounds settle any report.
+            for (int round = 0; round < 16 && doc->errors.empty(); ++round) {
+                const auto moved = rows_moved_to_next_page(*doc, cuts, part.rows.size(), size.height());
+                if (moved.empty()) break;
+                cuts.insert(cuts.end(), moved.begin(), moved.end());
+                std::sort(cuts.begin(), cuts.end());
+                cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+                doc = lay_out(part_markup(part, cuts), pdf.resources, writer, size);
+            }
             if (!doc->errors.empty())
                 return ReportResult::failure("Nie udało się przygotować PDF: " + join(doc->errors, "; "));
             if (!painter.isActive() && !painter.begin(&writer))

@@ -14,9 +14,22 @@ namespace vurnal::report {
 inline constexpr double kPdfUnitsPerPoint = 96.0 / 72.0;
 double mm_to_units(double mm);
 
+// One part of a document, starting on a new page: the markup `head`, then one
+// table (`table_head`: its opening tag and <thead> rows; `rows`: its other
+// rows, one <tr> each), then `tail`, which closes the table and the document.
+// The engine would stretch the last row before a page break down to the
+// page's end; so the table is cut where the pages break instead, each page's
+// piece a table of its own opened by `table_head` (which the engine moves to
+// the next page whole), and every row keeps its height.
+struct PdfPart {
+    std::string head;
+    std::string table_head;
+    std::vector<std::string> rows;
+    std::string tail;
+};
+
 struct PdfDocument {
-    // One markup per part of the document; each part starts on a new page.
-    std::vector<std::string> parts;
+    std::vector<PdfPart> parts;
     PdfMargins margins;
     // The only files the engine may read: resource names as written in the
     // markup, each served from the file it names (see resolve_resource_path).

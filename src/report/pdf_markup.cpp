@@ -46,6 +46,8 @@ std::string footer() {
            std::string(kFooter) + "</p>\n";
 }
 
+std::string closing() { return "</table>\n" + footer() + "</body></html>\n"; }
+
 // Spaces of a cell that must not wrap become no-break spaces; the layout keeps
 // them as they are.
 std::string unbroken(const std::string& text) {
@@ -88,36 +90,38 @@ std::string pdf_company_block(const ReportCompany& c, const std::string& identif
 
 PdfDocument summary_pdf(const std::vector<ReportSection>& sections, const ReportCompany& company,
                         const ReportOptions& opt) {
-    std::vector<std::string> parts;
+    std::vector<PdfPart> parts;
     const std::string center = " align=\"center\"";
     for (const auto& s : sections) {
-        std::string html = "<html><body>\n";
+        PdfPart part;
         const auto days = summarize_days(s.activities);
-        html += top_block(company, opt);
-        html += table_open(8);
-        html += "<thead>\n<tr>" + grey("RAPORT CZASU PRACY", " colspan=\"8\"" + center) + "</tr>\n";
-        html += "<tr>" + grey("Pracownik:") + wrapping(escape_markup(s.worker_name), " colspan=\"4\"" + center) +
-                grey("Okres:") + wrapping(format_period(opt.date_from, opt.date_to), " colspan=\"2\"" + center) +
-                "</tr>\n<tr>";
+        part.head = "<html><body>\n" + top_block(company, opt);
+        std::string thead = "<thead>\n<tr>" + grey("RAPORT CZASU PRACY", " colspan=\"8\"" + center) + "</tr>\n";
+        thead += "<tr>" + grey("Pracownik:") + wrapping(escape_markup(s.worker_name), " colspan=\"4\"" + center) +
+                 grey("Okres:") + wrapping(format_period(opt.date_from, opt.date_to), " colspan=\"2\"" + center) +
+                 "</tr>\n<tr>";
         for (const char* h : {"Data", "Początek", "Koniec", "Praca", "Przerwa", "Zdalnie", "Suma"})
-            html += grey(h, center);
-        html += grey("Uwagi", center + " width=\"100%\"") + "</tr>\n</thead>\n";
+            thead += grey(h, center);
+        thead += grey("Uwagi", center + " width=\"100%\"") + "</tr>\n</thead>\n";
+        part.table_head = table_open(8) + thead;
         Seconds sum_of_days{0};
         for (const auto& d : days) {
             const Seconds day_sum = pdf_day_sum(d, opt);
             sum_of_days += day_sum;
-            html += "<tr>" + plain(format_day_label(d.date_key)) + plain(hm(d.first_start)) + plain(hm(d.last_end)) +
-                    plain(format_duration_hm(d.work_duration.count())) +
-                    plain(format_duration_hm(d.break_duration.count())) +
-                    plain(format_duration_hm(d.remote_duration.count())) + plain(format_duration_hm(day_sum.count())) +
-                    wrapping(escape_markup(d.notes)) + "</tr>\n";
+            part.rows.push_back("<tr>" + plain(format_day_label(d.date_key)) + plain(hm(d.first_start)) +
+                                plain(hm(d.last_end)) + plain(format_duration_hm(d.work_duration.count())) +
+                                plain(format_duration_hm(d.break_duration.count())) +
+                                plain(format_duration_hm(d.remote_duration.count())) +
+                                plain(format_duration_hm(day_sum.count())) + wrapping(escape_markup(d.notes)) +
+                                "</tr>\n");
         }
         const auto t = total_of_days(days);
-        html += "<tr>" + grey("SUMA", " colspan=\"3\" align=\"right\"") + plain(format_duration_hm(t.work.count())) +
-                plain(format_duration_hm(t.brk.count())) + plain(format_duration_hm(t.remote.count())) +
-                plain(format_duration_hm(sum_of_days.count())) + plain("") + "</tr>\n</table>\n";
-        html += footer() + "</body></html>\n";
-        parts.push_back(std::move(html));
+        part.rows.push_back("<tr>" + grey("SUMA", " colspan=\"3\" align=\"right\"") +
+                            plain(format_duration_hm(t.work.count())) + plain(format_duration_hm(t.brk.count())) +
+                            plain(format_duration_hm(t.remote.count())) +
+                            plain(format_duration_hm(sum_of_days.count())) + plain("") + "</tr>\n");
+        part.tail = closing();
+        parts.push_back(std::move(part));
     }
     return PdfDocument{std::move(parts), opt.margins, resources_of(company)};
 }
@@ -143,38 +147,39 @@ std::string cut_name(const std::string& name, size_t max_chars) {
 
 PdfDocument detailed_pdf(const std::vector<ReportSection>& sections, const ReportCompany& company,
                          const ReportOptions& opt) {
-    std::vector<std::string> parts;
+    std::vector<PdfPart> parts;
     const std::string center = " align=\"center\"";
     for (const auto& s : sections) {
-        std::string html = "<html><body>\n";
+        PdfPart part;
         const auto cols = detailed_columns(s.activities, opt.margins);
         auto w = [](double mm) { return " width=\"" + units(mm_to_units(mm)) + "\""; };
-        html += top_block(company, opt);
-        html += table_open(6);
-        html += "<thead>\n<tr>" + grey("RAPORT CZASU PRACY szczegółowy", " colspan=\"6\"" + center) + "</tr>\n";
-        html += "<tr>" + grey("Pracownik:") +
-                wrapping(escape_markup(cut_name(s.worker_name, cols.name_chars)), " colspan=\"3\"" + center) +
-                grey("Okres:") + wrapping(format_period(opt.date_from, opt.date_to)) + "</tr>\n<tr>";
-        html += grey("Data", center + w(cols.date)) + grey("Początek", center + w(cols.mid)) +
-                grey("Koniec", center + w(cols.mid)) + grey("Aktywność", center + w(cols.mid)) +
-                grey("Czas trwania", center + w(cols.duration)) + grey("Uwagi", center) + "</tr>\n</thead>\n";
+        part.head = "<html><body>\n" + top_block(company, opt);
+        std::string thead =
+            "<thead>\n<tr>" + grey("RAPORT CZASU PRACY szczegółowy", " colspan=\"6\"" + center) + "</tr>\n";
+        thead += "<tr>" + grey("Pracownik:") +
+                 wrapping(escape_markup(cut_name(s.worker_name, cols.name_chars)), " colspan=\"3\"" + center) +
+                 grey("Okres:") + wrapping(format_period(opt.date_from, opt.date_to)) + "</tr>\n<tr>";
+        thead += grey("Data", center + w(cols.date)) + grey("Początek", center + w(cols.mid)) +
+                 grey("Koniec", center + w(cols.mid)) + grey("Aktywność", center + w(cols.mid)) +
+                 grey("Czas trwania", center + w(cols.duration)) + grey("Uwagi", center) + "</tr>\n</thead>\n";
+        part.table_head = table_open(6) + thead;
         for (const auto& a : s.activities) {
-            html += "<tr>" + plain(format_date_with_weekday(date_of(a.start))) + plain(hm(a.start)) +
-                    plain(hm(a.end)) + plain(activity_label(a.kind)) +
-                    plain(format_activity_duration(a.duration.count())) +
-                    wrapping(escape_markup(a.notes)) + "</tr>\n";
+            part.rows.push_back("<tr>" + plain(format_date_with_weekday(date_of(a.start))) + plain(hm(a.start)) +
+                                plain(hm(a.end)) + plain(activity_label(a.kind)) +
+                                plain(format_activity_duration(a.duration.count())) +
+                                wrapping(escape_markup(a.notes)) + "</tr>\n");
         }
         const auto t = sum_activity_durations(s.activities);
-        html += "<tr>" + grey("PODSUMOWANIE", " colspan=\"6\"" + center) + "</tr>\n";
+        part.rows.push_back("<tr>" + grey("PODSUMOWANIE", " colspan=\"6\"" + center) + "</tr>\n");
         const std::pair<const char*, Seconds> sums[] = {{"Czas pracy (A)", t.work_total},
                                                         {"Czas przerw (B)", t.break_total},
                                                         {"Czas wyjść służbowych (C)", t.remote_total},
                                                         {"Całkowity czas pracy (A+B+C)", t.all()}};
         for (const auto& [label, value] : sums)
-            html += "<tr>" + grey(label, " colspan=\"4\" align=\"left\"") +
-                    plain(format_activity_duration(value.count())) + plain("") + "</tr>\n";
-        html += "</table>\n" + footer() + "</body></html>\n";
-        parts.push_back(std::move(html));
+            part.rows.push_back("<tr>" + grey(label, " colspan=\"4\" align=\"left\"") +
+                                plain(format_activity_duration(value.count())) + plain("") + "</tr>\n");
+        part.tail = closing();
+        parts.push_back(std::move(part));
     }
     return PdfDocument{std::move(parts), opt.margins, resources_of(company)};
 }

@@ -40,12 +40,12 @@ TEST(GlobalsWiring, DateRangesPresetTheRangeBothPagesShare) {
     SharedGlobals globals;
     EventsState& events = *globals.events_state();
 
-    // No saved range: both pages open on the current month.
+    // No saved range: both pages open on the previous month.
     preset_date_ranges(globals, date_ranges(Settings{}, {10, 3, 2024}), {10, 3, 2024});
     EXPECT_EQ(std::make_tuple(events.today_day(), events.today_month(), events.today_year()),
               std::make_tuple(10, 3, 2024));
-    EXPECT_EQ(events.start_date(), (CalendarDate{1, 3, 2024}));
-    EXPECT_EQ(events.end_date(), (CalendarDate{31, 3, 2024}));
+    EXPECT_EQ(events.start_date(), (CalendarDate{1, 2, 2024}));
+    EXPECT_EQ(events.end_date(), (CalendarDate{29, 2, 2024}));
     EXPECT_EQ(events.device_type_code(), 562);
 
     Settings saved;

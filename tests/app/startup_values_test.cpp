@@ -27,24 +27,22 @@ TEST(StartupBackup, ModeDecidesAndDailyModeOncePerLocalDay) {
     EXPECT_EQ(auto_backup_due(s, "2024-03-11"), AutoBackup::None);
 }
 
-TEST(StartupDates, DefaultRangesAreThisMonthAndThePreviousOne) {
+TEST(StartupDates, WithoutASavedRangeBothPagesOpenOnThePreviousMonth) {
     struct Case {
-        Date today;
-        Date events_to, reports_from, reports_to;
+        Date today, from, to;
     };
     const Case cases[] = {
-        {{10, 3, 2024}, {31, 3, 2024}, {1, 2, 2024}, {29, 2, 2024}},
-        {{15, 1, 2025}, {31, 1, 2025}, {1, 12, 2024}, {31, 12, 2024}},
-        {{1, 3, 2100}, {31, 3, 2100}, {1, 2, 2100}, {28, 2, 2100}},
-        {{1, 3, 2000}, {31, 3, 2000}, {1, 2, 2000}, {29, 2, 2000}},
-        {{30, 5, 2023}, {31, 5, 2023}, {1, 4, 2023}, {30, 4, 2023}},
+        {{10, 3, 2024}, {1, 2, 2024}, {29, 2, 2024}},
+        {{15, 1, 2025}, {1, 12, 2024}, {31, 12, 2024}},
+        {{1, 3, 2100}, {1, 2, 2100}, {28, 2, 2100}},
+        {{1, 3, 2000}, {1, 2, 2000}, {29, 2, 2000}},
+        {{30, 5, 2023}, {1, 4, 2023}, {30, 4, 2023}},
+        {{31, 12, 2026}, {1, 11, 2026}, {30, 11, 2026}},
     };
     for (const auto& c : cases) {
         const DateRanges r = date_ranges(Settings{}, c.today);
-        EXPECT_EQ(r.events_from, (Date{1, c.today.month, c.today.year}));
-        EXPECT_EQ(r.events_to, c.events_to);
-        EXPECT_EQ(r.reports_from, c.reports_from);
-        EXPECT_EQ(r.reports_to, c.reports_to);
+        EXPECT_EQ(r.from, c.from) << c.today.day << "-" << c.today.month;
+        EXPECT_EQ(r.to, c.to);
         EXPECT_FALSE(r.report_device_type);
     }
 }
@@ -59,10 +57,8 @@ TEST(StartupDates, SavedRangeOfCalendarDatesIsPassedOn) {
     s.report_end_day = 31;
     s.report_device_type = 563;
     const DateRanges r = date_ranges(s, {10, 3, 2024});
-    EXPECT_EQ(r.events_from, (Date{29, 2, 2024}));
-    EXPECT_EQ(r.events_to, (Date{31, 5, 2023}));
-    EXPECT_EQ(r.reports_from, r.events_from);
-    EXPECT_EQ(r.reports_to, r.events_to);
+    EXPECT_EQ(r.from, (Date{29, 2, 2024}));
+    EXPECT_EQ(r.to, (Date{31, 5, 2023}));
     EXPECT_EQ(r.report_device_type, std::optional<int32_t>(563));
 }
 
@@ -80,9 +76,8 @@ TEST(StartupDates, SavedRangeOfImpossibleDatesFallsBack) {
         s.report_end_day = d.day;
         s.report_device_type = 563;
         const DateRanges r = date_ranges(s, {10, 3, 2024});
-        EXPECT_EQ(r.events_from, (Date{1, 3, 2024})) << d.day << "-" << d.month;
-        EXPECT_EQ(r.events_to, (Date{31, 3, 2024}));
-        EXPECT_EQ(r.reports_from, (Date{1, 2, 2024}));
+        EXPECT_EQ(r.from, (Date{1, 2, 2024})) << d.day << "-" << d.month;
+        EXPECT_EQ(r.to, (Date{29, 2, 2024}));
         EXPECT_EQ(r.report_device_type, std::optional<int32_t>(563));
     }
 }

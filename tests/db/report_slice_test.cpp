@@ -1,11 +1,13 @@
-// The events read for one worker's report pair into the same rows as the whole
-// events table does.
+// The events read for one worker's report (the range and the stretch around it
+// that the engine asks for) pair into the same rows as the whole events table
+// does.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <random>
 
+#include "db/report_adapter.h"
 #include "db/state.h"
 #include "db_fixture.h"
 #include "report/pairing.h"
@@ -139,7 +141,14 @@ TEST(ReportSlice, PairsLikeTheWholeTable) {
             // the slice runs first on its own copy: the whole-table reading repairs every stored date
             Db sliced_db = fresh(dir, fmt::format("s{}_{}.db", seed, n), seed);
             Db whole_db = fresh(dir, fmt::format("w{}_{}.db", seed, n++), seed);
-            auto sliced = load_events_for_report(sliced_db, c.worker, c.first, c.last);
+            // with the stretch around the range that the engine asks for
+            ReportOptions o;
+            o.scheme = c.scheme;
+            o.start = c.first;
+            o.end = c.last;
+            o.work_limit = std::chrono::hours{10};
+            const EventSpan span = make_report_engine({})->events_needed(o);
+            auto sliced = load_events_for_report(sliced_db, c.worker, span.first_day, span.last_day, span.past_last_day);
             auto whole = load_events(whole_db);
             ASSERT_TRUE(sliced) << sliced.error();
             ASSERT_TRUE(whole) << whole.error();
@@ -175,4 +184,38 @@ TEST(ReportSlice, RepairsOctoberDatesOfTheSlice) {
     }
     EXPECT_EQ(listed, kept);
     for (size_t i = 1; i < events->size(); ++i) EXPECT_GE((*events)[i - 1].dateTime, (*events)[i].dateTime);
+}
+
+// The stretch past the last day ends where it is asked to: reading past the
+// range costs those events only.
+TEST(ReportSlice, ReadsOnlyTheStretchPastTheLastDay) {
+    TempDir dir;
+    auto db = init_db_schema_at((dir.path / "p.db").string());
+    ASSERT_TRUE(db) << db.error();
+    ASSERT_FALSE(db->exec("INSERT INTO workers (id, first_name, last_name) VALUES (1, 'A', 'B');"
+                          "INSERT INTO cards (id, token, worker_id) VALUES (1, 'T1', 1);"
+                          "INSERT INTO events (card_id, occurred_at, event_type, event_marker, event_source) VALUES "
+                          "(1, '2026-10-31T23:59:59Z', 'RFID', 'Start', 'USB'),"
+                          "(1, '2026-11-01T00:00:00Z', 'RFID', 'Stop', 'USB'),"
+                          "(1, '2026-11-30T22:00:00Z', 'RFID', 'Start', 'USB'),"
+                          "(1, '2026-12-01T07:59:59Z', 'RFID', 'Stop', 'USB'),"
+                          "(1, '2026-12-01T08:00:00Z', 'RFID', 'Start', 'USB'),"
+                          "(1, '2026-12-01T23:59:59Z', 'RFID', 'Stop', 'USB'),"
+                          "(1, '2026-12-02T00:00:00Z', 'RFID', 'Start', 'USB');"));
+    struct Stretch {
+        std::chrono::seconds past;
+        std::vector<std::string> last_read;  // newest first
+    };
+    const Stretch cases[] = {
+        {std::chrono::seconds{0}, {"2026-11-30T22:00:00Z"}},
+        {std::chrono::hours{8}, {"2026-12-01T07:59:59Z", "2026-11-30T22:00:00Z"}},
+        {std::chrono::hours{24}, {"2026-12-01T23:59:59Z", "2026-12-01T08:00:00Z", "2026-12-01T07:59:59Z"}},
+    };
+    for (const auto& c : cases) {
+        auto events = load_events_for_report(*db, 1, ymd(2026, 11, 1), ymd(2026, 11, 30), c.past);
+        ASSERT_TRUE(events) << events.error();
+        ASSERT_GE(events->size(), c.last_read.size());
+        for (size_t i = 0; i < c.last_read.size(); ++i) EXPECT_EQ((*events)[i].dateTime, c.last_read[i]) << c.past.count();
+        EXPECT_EQ(events->back().dateTime, "2026-11-01T00:00:00Z");
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/time/civil_time.h"
+#include "common/polish_time.h"
 
 namespace vurnal::device {
 namespace {
@@ -42,6 +43,28 @@ TEST(CivilTime, SpringGapHasNoCandidateAutumnRepeatHasTwo) {
     const auto one = civil_to_utc_candidates(make_civil(2025, 6, 1, 12, 0, 0));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], make_utc(2025, 6, 1, 10, 0, 0));
+}
+
+// The instant a stored wall-clock time stands for: the repeated autumn hour at
+// its first occurrence, the skipped spring hour at the change; later wall
+// times never map to earlier instants.
+TEST(CivilTime, InstantOfAWallClockTime) {
+    struct Case { CivilTime civil; UtcSeconds utc; };
+    const Case cases[] = {
+        {make_civil(2026, 1, 10, 12, 0, 0), make_utc(2026, 1, 10, 11, 0, 0)},
+        {make_civil(2026, 7, 10, 12, 0, 0), make_utc(2026, 7, 10, 10, 0, 0)},
+        {make_civil(2026, 3, 29, 1, 59, 59), make_utc(2026, 3, 29, 0, 59, 59)},
+        {make_civil(2026, 3, 29, 2, 0, 0), make_utc(2026, 3, 29, 1, 0, 0)},
+        {make_civil(2026, 3, 29, 2, 59, 59), make_utc(2026, 3, 29, 1, 0, 0)},
+        {make_civil(2026, 3, 29, 3, 0, 0), make_utc(2026, 3, 29, 1, 0, 0)},
+        {make_civil(2026, 10, 25, 1, 59, 59), make_utc(2026, 10, 24, 23, 59, 59)},
+        {make_civil(2026, 10, 25, 2, 0, 0), make_utc(2026, 10, 25, 0, 0, 0)},
+        {make_civil(2026, 10, 25, 2, 59, 59), make_utc(2026, 10, 25, 0, 59, 59)},
+        {make_civil(2026, 10, 25, 3, 0, 0), make_utc(2026, 10, 25, 2, 0, 0)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(civil::civil_instant(c.civil), c.utc) << civil_text(c.civil);
+    EXPECT_EQ(civil::civil_elapsed(make_civil(2026, 10, 24, 22, 0, 0), make_civil(2026, 10, 25, 6, 0, 0)), hours(9));
+    EXPECT_EQ(civil::civil_elapsed(make_civil(2026, 3, 28, 22, 0, 0), make_civil(2026, 3, 29, 6, 0, 0)), hours(7));
 }
 
 }  // namespace

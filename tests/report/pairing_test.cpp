@@ -224,15 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"2025-03-03 16:00:00", "Stop"}},
                     {{"Work", "2025-03-03 08:00:00", "2025-03-03 16:00:00", 8 * 3600, ""}}}));
 
-TEST(Pairing, AutumnNightInRangeCountsCivilHours) {
-    // The clock goes back at 03:00 on 26 October; stored times are civil times.
-    std::vector<db::Event> events = {event(1, 7, "2025-10-26 01:00:00", "Start"),
-                                     event(2, 7, "2025-10-26 05:00:00", "Stop")};
-    const auto acts = pair_events(7, "J", events, 563, ymd(2025, 10, 1), ymd(2025, 10, 31), {});
-    ASSERT_EQ(acts.size(), 1u);
-    EXPECT_EQ(acts[0].duration, Seconds{4 * 3600});
-}
-
 TEST(Pairing, OtherSchemesGiveNothing) {
     std::vector<db::Event> events = {event(1, 7, "2025-03-03 08:00:00", "Start", 572),
                                      event(2, 7, "2025-03-03 16:00:00", "Stop", 572)};

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,75 @@ TEST_F(PdfReport, LongDetailedReportRepeatsTheHeaderRows) {
     const std::string last = pdf_text(target, pages);
     EXPECT_TRUE(contains(last, "Całkowity czas pracy (A+B+C)"));
     EXPECT_TRUE(contains(last, "280:00"));  // 28 days × 4 periods × 2:30
+}
+
+// The vertical positions of the words matching `pattern`, page by page, in
+// points from the page's top, as poppler's bounding boxes give them.
+std::vector<std::vector<double>> word_tops(const std::filesystem::path& file, const std::regex& pattern) {
+    const std::string html = run("pdftotext", {"-bbox", QString::fromStdString(file.string()), "-"});
+    std::vector<std::vector<double>> pages;
+    const std::regex word(R"re(<page |<word xMin="[0-9.]+" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        if ((*it)[0].str() == "<page ") {
+            pages.emplace_back();
+        } else if (!pages.empty() && std::regex_match((*it)[2].str(), pattern)) {
+            pages.back().push_back(std::stod((*it)[1].str()));
+        }
+    }
+    return pages;
+}
+
+// The heights between the table's horizontal rules on one page, top down:
+// rows of pixels dark over most of the page's width, rendered at 72 dpi.
+std::vector<int> rule_gaps(const std::filesystem::path& file, int page, const std::filesystem::path& dir) {
+    const auto stem = dir / ("page" + std::to_string(page));
+    run("pdftoppm", {"-r", "72", "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+                     QString::fromStdString(file.string()), QString::fromStdString(stem.string())});
+    const QImage img(QString::fromStdString(stem.string() + ".pgm"));
+    std::vector<int> rules;
+    for (int y = 0; y < img.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+        if (dark > img.width() / 2 && (rules.empty() || rules.back() < y - 1)) rules.push_back(y);
+        if (dark > img.width() / 2 && !rules.empty() && rules.back() == y - 1) rules.back() = y;
+    }
+    std::vector<int> gaps;
+    for (size_t i = 1; i < rules.size(); ++i) gaps.push_back(rules[i] - rules[i - 1]);
+    return gaps;
+}
+
+// A summary longer than a page: every day row keeps one height up to each
+// page's end, and the page ends where its rows end.
+TEST_F(PdfReport, SummaryRowsKeepOneHeightAcrossPages) {
+    // The first day's notes take a few lines, so that the page's last row
+    // leaves a good part of a row's height free below it.
+    std::string note;
+    for (int i = 0; i < 20; ++i) note += "uwaga ";
+    WorkerReport acts;
+    for (int day = 1; day <= 23; ++day) {
+        char start[32], end[32];
+        std::snprintf(start, sizeof start, "2025-03-%02d 08:00:00", day);
+        std::snprintf(end, sizeof end, "2025-03-%02d 16:00:00", day);
+        acts.push_back(activity("Work", start, end, day == 1 ? note : ""));
+    }
+    const auto target = dir / "long.pdf";
+    ASSERT_TRUE(generate_report_file("Jan Kowalski", acts, target, company, options, opener).ok());
+    // Each day row has one "16:00" (its end): every day is there once.
+    const auto pages = word_tops(target, std::regex("16:00"));
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_GE(pages[0].size(), 10u);
+    EXPECT_EQ(pages[0].size() + pages[1].size(), 23u);
+    // No rule under the last rows of the first page is further from the one
+    // above it than a row's height: the last row is not drawn down to the
+    // page's end.
+    const auto gaps = rule_gaps(target, 1, dir.path());
+    ASSERT_GE(gaps.size(), 10u);
+    const int row = gaps[gaps.size() - 9];
+    for (size_t i = gaps.size() - 8; i < gaps.size(); ++i) EXPECT_LE(gaps[i], row + 2) << i;
+    // The second page repeats the header and ends with the sums.
+    const std::string second = pdf_text(target, 2);
+    for (const char* s : {"RAPORT CZASU PRACY", "Jan Kowalski", "Początek", "SUMA", "184:00"})
+        EXPECT_TRUE(contains(second, s)) << s << "\n" << second;
 }
 
 TEST_F(PdfReport, LogoIsServedAndAMissingLogoFailsThePreparation) {

@@ -385,5 +385,43 @@ TEST_F(ReportsEndToEnd, PickedDateReachesTheSettingsAndTheTable) {
     EXPECT_EQ(app::load_settings().report_end_day, 28);
 }
 
+// A night shift across the end of November, made in December: the November
+// CSV written from the reports page holds its eight hours, the December
+// table neither counts nor flags its Stop.
+TEST_F(ReportsEndToEnd, NovemberCsvHoldsTheNightShiftAcrossTheMonthsEnd) {
+    clock->set(std::chrono::sys_days(std::chrono::year(2026) / 12 / 3) + std::chrono::hours(12));
+    send(db::AddWorker{"Anna", "Nowak", "", ""});
+    ASSERT_TRUE(wait_until([&] { return rep().worker_ids()->count() == 1; }));
+    const auto rows = testing::read_db(db::db_path(documents), "SELECT id FROM workers");
+    ASSERT_TRUE(rows && rows->size() == 1);
+    send(db::AddTag{std::nullopt, "00000000A1", std::stoll((*rows)[0][0])});
+    send(db::InsertMac{563, 2, kTypedRecorder});
+    send(db::RegisterEvents{563,
+                            {{"2026-11-27T06:00:00Z", "Start", "RFID", "00000000A1"},
+                             {"2026-11-27T14:00:00Z", "Stop", "RFID", "00000000A1"},
+                             {"2026-11-30T22:00:00Z", "Start", "RFID", "00000000A1"},
+                             {"2026-12-01T06:00:00Z", "Stop", "RFID", "00000000A1"},
+                             {"2026-12-01T22:00:00Z", "Start", "RFID", "00000000A1"},
+                             {"2026-12-02T06:00:00Z", "Stop", "RFID", "00000000A1"}},
+                            kTypedRecorder});
+    ASSERT_TRUE(wait_until([&] {
+        return testing::read_db(db::db_path(documents), "SELECT id FROM events").value_or(testing::Rows{}).size() == 6;
+    }));
+    Q_EMIT rep().reports_current_month();
+    toggle_workers({0});
+    ASSERT_TRUE(wait_until([&] { return ev().device_type_code() == 563 && rep().report_rows()->count() == 1; }));
+    EXPECT_EQ(shown("start"), (QStringList{"WT   01-12-2026   22:00"}));
+    EXPECT_EQ(shown("notes"), (QStringList{""}));
+
+    click(item(page, {"previous_month_button"}));
+    ASSERT_TRUE(wait_until([&] { return shown("duration") == QStringList{"08:00", "08:00"}; }));
+    const auto files = generate("generate_button", "listopad.csv", 1);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string csv = read_file(files[0]);
+    EXPECT_NE(csv.find("PN   30-11-2026;22:00;06:00;08:00;00:00;00:00;08:00;;\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";;SUMA;16:00;00:00;00:00;16:00;;;\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("Błąd"), std::string::npos) << csv;
+}
+
 }  // namespace
 }  // namespace vurnal::handlers

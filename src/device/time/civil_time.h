@@ -1,35 +1,21 @@
 #pragma once
-// Polish civil time computed by the program itself: UTC+1 in winter, UTC+2 in
-// summer, changes on the last Sundays of March and October at 01:00 UTC. The
-// machine's time zone is never consulted.
-#include <chrono>
-#include <string>
-#include <vector>
-#include <optional>
+// Polish civil time of the recorder clocks: the program's one set of rules
+// (common/polish_time.h), under the device layer's names.
+#include "common/polish_time.h"
 
 namespace vurnal::device {
 
-// A UTC instant with nanosecond resolution.
-using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
-using UtcSeconds = std::chrono::sys_seconds;
-// A civil date-time without zone, whole seconds (what a recorder clock holds).
-using CivilTime = std::chrono::local_seconds;
+using civil::CivilTime;
+using civil::UtcSeconds;
+using civil::UtcTime;
 
-std::chrono::year_month_day last_sunday_of_month(int year, unsigned month);
-
-// +1 h or +2 h.
-std::chrono::hours local_utc_offset(UtcTime instant);
-
-CivilTime utc_to_civil(UtcTime instant);
-std::optional<UtcSeconds> civil_to_utc(CivilTime civil, std::chrono::hours offset);
-// The instants a civil time can denote: +1 h first, then +2 h (0, 1 or 2 entries).
-std::vector<UtcSeconds> civil_to_utc_candidates(CivilTime civil);
-
-// Builds a civil date-time from its parts (no validation).
-CivilTime make_civil(int year, unsigned month, unsigned day, int hour, int minute, int second);
-UtcSeconds make_utc(int year, unsigned month, unsigned day, int hour, int minute, int second);
-
-// "YYYY-MM-DD HH:MM:SS" (tests and logs).
-std::string civil_text(CivilTime civil);
+using civil::civil_text;
+using civil::civil_to_utc;
+using civil::civil_to_utc_candidates;
+using civil::last_sunday_of_month;
+using civil::local_utc_offset;
+using civil::make_civil;
+using civil::make_utc;
+using civil::utc_to_civil;
 
 }  // namespace vurnal::device

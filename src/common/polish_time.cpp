@@ -1,8 +1,8 @@
-#include "device/time/civil_time.h"
+#include "common/polish_time.h"
 
 #include <fmt/format.h>
 
-namespace vurnal::device {
+namespace vurnal::civil {
 
 using namespace std::chrono;
 
@@ -40,6 +40,16 @@ std::vector<UtcSeconds> civil_to_utc_candidates(CivilTime civil) {
     return out;
 }
 
+UtcSeconds civil_instant(CivilTime civil) {
+    const auto c = civil_to_utc_candidates(civil);
+    if (!c.empty()) return c.back();  // the repeated hour: its first occurrence (+2 h)
+    // Only the skipped spring hour has no instant: the change itself.
+    const int y = int(year_month_day(floor<days>(civil)).year());
+    return sys_days(last_sunday_of_month(y, 3)) + hours(1);
+}
+
+seconds civil_elapsed(CivilTime from, CivilTime to) { return civil_instant(to) - civil_instant(from); }
+
 CivilTime make_civil(int y, unsigned mo, unsigned d, int h, int mi, int s) {
     return local_days(std::chrono::year(y) / std::chrono::month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s);
 }
@@ -56,4 +66,4 @@ std::string civil_text(CivilTime civil) {
                        unsigned(ymd.day()), hms.hours().count(), hms.minutes().count(), hms.seconds().count());
 }
 
-}  // namespace vurnal::device
+}  // namespace vurnal::civil
