@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Idle cost: CPU time the program uses over 20 s with nothing to do, against a
-# bare Qt Quick window, both under a virtual X server (Xvfb) with the same
-# software renderer. Also counts the frames each one draws in that time.
+# bare Qt Quick window whose one text line changes every second as the
+# program's scan countdown does, all under a virtual X server (Xvfb) without
+# a GPU. The bare window is measured with Qt's default scene graph (OpenGL,
+# drawn by Mesa on the processor) and with the software one, which the
+# program picks by itself on such a machine; the program is measured as it
+# starts and forced to OpenGL. Frames are counted where the OpenGL render
+# loop reports them.
 #   bash bench/idle_cpu.sh            (builds what it needs in build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,5 +40,7 @@ measure() {  # name, command...
         'BEGIN { printf "%-14s %6.2f %% of a core   %4d frames in %d s\n", n, 100 * d / hz / s, f, s }'
 }
 
-measure bare_window build-bench/bench/bench_bare_window
+measure bare_window_gl build-bench/bench/bench_bare_window
+measure bare_window_sw env QT_QUICK_BACKEND=software build-bench/bench/bench_bare_window
 measure program build-bench/zenthrovak_orvinkast
+measure program_gl env QSG_RHI_BACKEND=opengl build-bench/zenthrovak_orvinkast

@@ -31,6 +31,7 @@
 #include "ui_font.h"
 #include "platform/documents.h"
 #include "platform/message_box.h"
+#include "platform/renderer.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
 #include "report/report_types.h"
@@ -141,6 +142,7 @@ int app_main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     use_ui_font();
+    const bool software_scene_graph = platform::choose_scene_graph();
 
     // 1. Single instance; the guard lives as long as the process.
     auto* guard = new platform::SingleInstanceGuard();
@@ -169,6 +171,7 @@ int app_main(int argc, char** argv) {
         fail_startup("Nie udało się utworzyć pliku dziennika:\n" + log_path + "\n\n" + err +
                      "\n\nAplikacja zostanie zamknięta.");
     auto log = vurnal::log::get();
+    if (software_scene_graph) log->info("Scene graph: software (no hardware OpenGL)");
 
     // 6. Main window. The UI globals are built once, before it.
     globals::SharedGlobals g;

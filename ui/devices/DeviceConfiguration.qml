@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vurnal.Globals
 import Vurnal.Widgets
 
@@ -200,13 +199,9 @@ Item {
         }
     }
 
-    DropShadow {
+    PanelShadow {
         anchors.fill: background
         source: background
-        horizontalOffset: 0
-        verticalOffset: 4
-        radius: 16
-        samples: 33
         color: WidgetTheme.rgba(0, 0, 0, 85)
     }
 

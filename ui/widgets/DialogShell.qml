@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls as QC
-import Qt5Compat.GraphicalEffects
 
 // The shell every dialog frame is built on: a popup 420 wide drawn at the
 // scale of the item it opens over, never taller than `room_height` less 40,
@@ -85,14 +84,9 @@ QC.Popup {
     onOpened: focus_first()
 
     contentItem: Item {
-        DropShadow {
+        PanelShadow {
             anchors.fill: panel
             source: panel
-            horizontalOffset: 0
-            verticalOffset: 4
-            radius: 16
-            samples: 33
-            color: "#55000000"
         }
 
         Rectangle {
