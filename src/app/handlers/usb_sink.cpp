@@ -254,8 +254,9 @@ void GlobalsUsbSink::post_wifi_status(const std::optional<device::UsbWifiStatus>
     if (auto* d = model_->device_state()) d->set_wifi_status_loading(false);
 }
 
-void GlobalsUsbSink::post_wifi_save_status(const std::optional<device::UsbWifiStatus>& status) {
+void GlobalsUsbSink::post_wifi_save_status(const std::string& code, const std::optional<device::UsbWifiStatus>& status) {
     if (status) store_wifi_status(*status);
+    if (auto* w = model_->window()) w->app_window_invoke_wifi_result(q(code));
 }
 
 void GlobalsUsbSink::post_wifi_scan(const std::string& key,
