@@ -55,6 +55,9 @@ Window {
     property int scan_countdown: 5
     property bool tick_timer_running: true
     property bool fetch_failed_pending: false
+    // Why the last recorder's fetch failed (a code the logic sets before the
+    // failure callback): "link_lost", "no_answer", "bad_answer", "store_failed".
+    property string fetch_failure_cause: ""
     property bool fetch_popup_flag: false
     property string wifi_result_code: ""
     property string clear_recorder_data_code: ""

@@ -492,6 +492,29 @@ TEST_F(WindowTest, FetchFailureIsNamedAfterItsRun) {
         << rect_in_popup(p, "close_button").y();
 }
 
+// Each cause of a failed fetch has its own line; a cause set while the popup
+// is open does not change it.
+TEST_F(WindowTest, FetchFailureSaysItsCause) {
+    load();
+    const std::pair<const char*, const char*> cases[] = {
+        {"link_lost", "Utrata połączenia z urządzeniem"},
+        {"no_answer", "Rejestrator przestał odpowiadać"},
+        {"bad_answer", "Rejestrator przesłał nieprawidłowe dane"},
+        {"store_failed", "Nie udało się zapisać zdarzeń w bazie danych"},
+    };
+    for (const auto& [cause, line] : cases) {
+        SCOPED_TRACE(cause);
+        facade_->app_window_invoke_events_fetch_failed(cause);
+        QObject* p = popup("events_fetch_failed_popup_id");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(text(p, "message1"), QStringLiteral("Pobranie zdarzeń nie powiodło się"));
+        EXPECT_EQ(text(p, "message2"), QString::fromUtf8(line));
+        facade_->set("fetch_failure_cause", QStringLiteral("link_lost"));
+        EXPECT_EQ(text(p, "message2"), QString::fromUtf8(line));
+        click(find(p, "close_button"));
+    }
+}
+
 // Workers with one display name stay apart: the entry chosen, or the worker
 // just added, goes to the card with its own id.
 TEST_F(WindowTest, NewTagPopupCarriesTheChosenWorkersId) {

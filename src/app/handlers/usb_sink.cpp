@@ -1,6 +1,7 @@
 #include "usb_sink.h"
 
 #include "battery_poll.h"
+#include "common/fetch_failure.h"
 #include "common/log.h"
 #include "config_handlers.h"
 #include "device_info_model.h"
@@ -81,7 +82,7 @@ void GlobalsUsbSink::post_events(const std::vector<device::UsbEvent>& events) {
 }
 
 void GlobalsUsbSink::post_events_failed() {
-    if (auto* w = model_->window()) w->raise("show_events_fetch_failed_popup");
+    if (auto* w = model_->window()) w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::LinkLost));
 }
 
 void GlobalsUsbSink::post_erase_result(bool ok) {
