@@ -80,7 +80,8 @@ bool nvs_write(const UsbTransport& t, uint8_t slot, const std::string& text) {
 }  // namespace
 
 std::string save_wifi_network_usb(const UsbTransport& t, const std::string& ssid, const std::string& password) {
-    for (auto [slot, text] : {std::pair<uint8_t, const std::string*>{kSlotSsid, &ssid}, {kSlotWifiPassword, &password}}) {
+    const std::pair<uint8_t, const std::string*> writes[] = {{kSlotSsid, &ssid}, {kSlotWifiPassword, &password}};
+    for (const auto& [slot, text] : writes) {
         auto a = cmd_transceive(t, nvs_write_frame(slot, *text));
         if (a && (*a)[0] != kStatusRejected) continue;
         usb_log()->error("[save_wifi_network_usb] write failed for slot {}: {}", slot, a ? "rejected" : "no answer");

@@ -53,6 +53,13 @@ TEST_F(UsbResults, SavedNetworkShowsItsOutcomeAndTheStatusOnlyWhenRead) {
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"wifi:ERR_NO_RESPONSE", "wifi:OK_WIFI_DATA_SAVED"}));
 }
 
+// A USB fetch that failed (the recorder gone or silent) names the lost link.
+TEST_F(UsbResults, FailedEventReadNamesTheLostLink) {
+    sink->post_events_failed();
+    EXPECT_EQ(w.root.calls, std::vector<std::string>{"fetch_failed"});
+    EXPECT_EQ(w.root.fetch_failure_cause, "link_lost");
+}
+
 TEST_F(UsbResults, ScanListsTheNetworksInTheRecordersOrder) {
     sink->post_wifi_scan("M", std::vector<device::WifiNetwork>{{"Zeta", -70}, {"Alfa", -40}}, {}, std::nullopt);
     EXPECT_EQ(w.state().wifi_networks()->rows(), (QStringList{"Zeta", "Alfa"}));

@@ -153,10 +153,11 @@ TEST_F(UpdateWorkerTest, DownloadBeforeAnyManifestFetchesOneOrFails) {
     sink->calls.clear();
     send(update::DownloadAppUpdate{false});
     send(update::InstallAppUpdate{});
-    ASSERT_TRUE(wait_for("download_failed"));
-    ASSERT_EQ(sink->calls.size(), 2u);
+    ASSERT_TRUE(wait_for("install_failed"));
+    ASSERT_EQ(sink->calls.size(), 3u);
     EXPECT_EQ(sink->calls[0], "download_started");
     EXPECT_EQ(sink->calls[1].rfind("download_failed Pobieranie nie powiodlo sie: ", 0), 0u) << sink->calls[1];
+    EXPECT_EQ(sink->calls[2], "install_failed Instalacja nie powiodla sie: brak pobranej aktualizacji");
     send(update::DownloadAppUpdate{false});
     ASSERT_TRUE(wait_for("download_finished"));
     EXPECT_EQ(sink->count("download_started"), 2u);
@@ -323,7 +324,8 @@ TEST_F(UpdateWorkerTest, WithoutAServiceNothingIsAskedAndEveryRequestIsAnswered)
                                "no_service", "no_service", "fw_no_service a1:b2 12",
                                "fw_failed a1:b2 Nie skonfigurowano serwera aktualizacji",
                                "fw_failed c3:d4 Nie skonfigurowano serwera aktualizacji", "download_started",
-                               "download_failed Nie skonfigurowano serwera aktualizacji", "no_service"}));
+                               "download_failed Nie skonfigurowano serwera aktualizacji",
+                               "install_failed Instalacja nie powiodla sie: brak pobranej aktualizacji", "no_service"}));
     auto resumed = wifi_rx->try_recv();
     ASSERT_TRUE(resumed);
     EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*resumed));
