@@ -122,7 +122,6 @@ void GlobalsUpdateSink::apply_app_update_cancelled() { end_download(true); }
 void GlobalsUpdateSink::apply_app_install_failed(const std::string& message) {
     auto* s = state();
     if (!s) return;
-    s->set_download_complete(false);
     s->set_failure_text({});
     s->set_failure_text(q(message));
     if (auto* w = model_->window()) w->raise("show_app_update_failed_popup");
