@@ -91,6 +91,10 @@ TEST_F(WindowTest, UpdateProgressFollowsTheDownloadUntilCancelled) {
 
     u->set_download_running(true);
     EXPECT_DOUBLE_EQ(button->opacity(), 1.0);
+    // A second click while the download runs asks for nothing.
+    call("start_app_update");
+    EXPECT_EQ(download.count(), 1);
+    EXPECT_EQ(prop("update_request_counter").toInt(), 1);
     set_prop("install_from_close_popup", true);
     click(button);
     EXPECT_EQ(cancel.count(), 1);
@@ -603,7 +607,6 @@ TEST_P(PopupScreenshots, EveryPopup) {
     u->set_check_result_flag(true);
     u->set_build_flag(true);
     u->set_download_percent(37);
-    u->set_download_running(true);
     globals_->tags_state()->worker_choice_ids()->replace({0, 0, 3});
     globals_->tags_state()->worker_choices()->replace({"— wybierz pracownika —", "— dodaj nowego —", "Anna Nowak"});
     s->set_workers_import_counts({10, 0, 12, 2});
@@ -624,8 +627,12 @@ TEST_P(PopupScreenshots, EveryPopup) {
         std::function<void()> open;
     };
     const std::vector<Shot> shots = {
-        {"app-update-progress", [&] { call("start_app_update"); }},
+        {"app-update-progress", [&] {
+             call("start_app_update");
+             u->set_download_running(true);  // "Anuluj" active
+         }},
         {"app-update-complete", [&] {
+             u->set_download_running(false);  // a new request is taken only once none runs
              call("start_app_update");
              u->set_download_complete(true);
              u->set_download_complete(false);
