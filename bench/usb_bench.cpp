@@ -97,7 +97,7 @@ public:
     void post_ota_not_confirmed(const std::string&) override {}
     void post_ota_not_supported(const std::string&) override {}
     void post_wifi_status(const std::optional<UsbWifiStatus>&) override {}
-    void post_wifi_save_status(const std::optional<UsbWifiStatus>&) override {}
+    void post_wifi_save_status(const std::string&, const std::optional<UsbWifiStatus>&) override {}
     void post_wifi_scan(const std::string&, const std::optional<std::vector<WifiNetwork>>&, const std::string&,
                         const std::optional<UsbWifiStatus>&) override {}
     void post_wifi_reset_result(bool) override {}

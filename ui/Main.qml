@@ -55,6 +55,9 @@ Window {
     property int scan_countdown: 5
     property bool tick_timer_running: true
     property bool fetch_failed_pending: false
+    // Why the last recorder's fetch failed (a code the logic sets before the
+    // failure callback): "link_lost", "no_answer", "bad_answer", "store_failed".
+    property string fetch_failure_cause: ""
     property bool fetch_popup_flag: false
     property string wifi_result_code: ""
     property string clear_recorder_data_code: ""
@@ -129,6 +132,7 @@ Window {
     signal events_ready()
     signal resume_tick_timer()
     signal show_events_fetch_failed_popup()
+    signal show_app_update_failed_popup()
     signal show_events_fetch_failed_popup_if_pending()
     signal show_get_events_popup()
     signal open_get_events_dialog()
@@ -164,6 +168,8 @@ Window {
     // the counter) and the update thread is asked for the build that
     // `AppUpdateState.use_debug_build` names.
     function request_app_download() {
+        // One download at a time: a second click while one runs asks for nothing.
+        if (AppUpdateState.download_running) return
         if (update_request_counter < 2147483647) update_request_counter = update_request_counter + 1
         AppUpdateState.download_app_update()
     }
@@ -302,6 +308,8 @@ Window {
         popups.take_and_close("app_update_progress_popup_id")
         show_provided("app_update_failed_popup_id", app_update_failed_popup)
     }
+    // The downloaded program could not be installed.
+    onShow_app_update_failed_popup: show_provided("app_update_failed_popup_id", app_update_failed_popup)
     onUpdate_progress_signalChanged: {
         app_update_progress_open = true
         show_provided("app_update_progress_popup_id", app_update_progress_popup)

@@ -273,12 +273,12 @@ private:
     }
 
     void serve(usb_command::SaveWifiNetwork& c) {
-        with_port(c.device_key, [&](const UsbTransport& t) {
-            save_wifi_network_usb(t, c.ssid, c.password);
-            return 0;
-        });
+        // A recorder gone from its port gives no answer either.
+        auto code = with_port(c.device_key, [&](const UsbTransport& t) {
+            return save_wifi_network_usb(t, c.ssid, c.password);
+        }).value_or("ERR_NO_RESPONSE");
         auto st = with_port(c.device_key, [](const UsbTransport& t) { return wifi_status(t); });
-        ui().post([st = st.value_or(std::nullopt)](UsbUiSink& s) { s.post_wifi_save_status(st); });
+        ui().post([code, st = st.value_or(std::nullopt)](UsbUiSink& s) { s.post_wifi_save_status(code, st); });
         for (Ms delay : usb_timings().wifi_checks) {
             std::thread([key = c.device_key, self = args_.self, delay] {
                 sleep_for(delay);

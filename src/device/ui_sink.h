@@ -52,7 +52,9 @@ public:
     virtual void post_ota_not_supported(const std::string& key) = 0;
     // Wi-Fi.
     virtual void post_wifi_status(const std::optional<UsbWifiStatus>& status) = 0;
-    virtual void post_wifi_save_status(const std::optional<UsbWifiStatus>& status) = 0;
+    // Outcome of a new network written over USB (a code as save_wifi_network_usb
+    // gives it) and the status read after it.
+    virtual void post_wifi_save_status(const std::string& code, const std::optional<UsbWifiStatus>& status) = 0;
     virtual void post_wifi_scan(const std::string& key, const std::optional<std::vector<WifiNetwork>>& networks,
                                 const std::string& error, const std::optional<UsbWifiStatus>& status) = 0;
     virtual void post_wifi_reset_result(bool ok) = 0;  // OK_WIFI_RESET / ERR_WIFI_RESET

@@ -79,9 +79,15 @@ bool nvs_write(const UsbTransport& t, uint8_t slot, const std::string& text) {
 
 }  // namespace
 
-void save_wifi_network_usb(const UsbTransport& t, const std::string& ssid, const std::string& password) {
-    if (!nvs_write(t, kSlotSsid, ssid)) usb_log()->error("[save_wifi_network_usb] write failed for slot 1");
-    if (!nvs_write(t, kSlotWifiPassword, password)) usb_log()->error("[save_wifi_network_usb] write failed for slot 2");
+std::string save_wifi_network_usb(const UsbTransport& t, const std::string& ssid, const std::string& password) {
+    const std::pair<uint8_t, const std::string*> writes[] = {{kSlotSsid, &ssid}, {kSlotWifiPassword, &password}};
+    for (const auto& [slot, text] : writes) {
+        auto a = cmd_transceive(t, nvs_write_frame(slot, *text));
+        if (a && (*a)[0] != kStatusRejected) continue;
+        usb_log()->error("[save_wifi_network_usb] write failed for slot {}: {}", slot, a ? "rejected" : "no answer");
+        return a ? "ERR_WIFI_DATA_SAVE" : "ERR_NO_RESPONSE";
+    }
+    return "OK_WIFI_DATA_SAVED";
 }
 
 Result<std::vector<WifiNetwork>> scan_wifi_networks_usb(const UsbTransport& t) {

@@ -224,12 +224,7 @@ net::Result<fs::path> confined_rel_path(const std::string& rel_path) {
     return out;
 }
 
-std::string staged_name(const std::string& rel_path) {
-    std::string s = "app_update_aux_" + rel_path;
-    for (auto& c : s)
-        if (c == '/' || c == '\\') c = '_';
-    return s;
-}
+std::string staged_name(size_t index) { return "app_update_aux_" + std::to_string(index); }
 
 net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& config,
                                                         const std::vector<AuxFileInfo>& files) {
@@ -245,7 +240,8 @@ net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& conf
     if (!dir) return dir.error();
 
     std::vector<StagedFile> staged;
-    for (const auto& f : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const AuxFileInfo& f = files[i];
         net::Result<std::string> body = net::Error::other("no try");
         for (int attempt = 1;; ++attempt) {
             body = fetch_aux(config, f);
@@ -253,7 +249,7 @@ net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& conf
             std::this_thread::sleep_for(config.retry_pause);
         }
         if (!body) return fail(f.rel_path, body.error().text);
-        const fs::path target = *dir / staged_name(f.rel_path);
+        const fs::path target = *dir / staged_name(i);
         if (auto w = write_whole(target, *body); !w) return fail(f.rel_path, w.error().text);
         staged.push_back({f.rel_path, target, f.checksum_sha256});
     }

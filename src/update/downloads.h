@@ -27,8 +27,9 @@ struct StagedFile {
 // not hold. "/" and "\" both separate folders.
 net::Result<std::filesystem::path> confined_rel_path(const std::string& rel_path);
 
-// "app_update_aux_" + rel_path with "/" and "\" turned into "_".
-std::string staged_name(const std::string& rel_path);
+// The staging name of the manifest's index-th auxiliary file: names such as
+// "lang/pl.json" and "lang_pl.json" never share one.
+std::string staged_name(size_t index);
 
 // Downloads and stages the auxiliary files in manifest order; the error text is
 // "Pobieranie pliku {} nie powiodlo sie: {}".

@@ -29,6 +29,8 @@ public:
     virtual void apply_app_download_failed(const std::string& message) = 0;
     virtual void apply_app_download_cancelled() = 0;
     virtual void apply_app_update_cancelled() = 0;
+    // The downloaded program was not installed; the window says why.
+    virtual void apply_app_install_failed(const std::string& message) = 0;
     // No update service is set: a program check asks nothing and says so.
     virtual void apply_update_service_missing() = 0;
     virtual void apply_firmware_check_started(const std::string& mac, uint8_t version) = 0;

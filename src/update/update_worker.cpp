@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "update/firmware.h"
+#include "update/sha256.h"
 
 #include <type_traits>
 
@@ -87,23 +88,36 @@ private:
             post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
             return;
         }
-        const AppUpdateInfo& app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
+        const AppUpdateInfo app = cmd.development && manifest_->app_debug ? *manifest_->app_debug : manifest_->app;
+        const std::vector<AuxFileInfo> files = manifest_->files.value_or(std::vector<AuxFileInfo>{});
+        // A request repeated while this release waits, downloaded and checked,
+        // for its installation fetches nothing again: one download per release.
+        if (holds_checked_release(app, files)) {
+            log_->info("Aktualizacja {} jest juz pobrana; ponowne pobieranie pominiete", app.version);
+            post([](UpdateUiSink& s) { s.apply_app_download_finished(); });
+            return;
+        }
+        // What an earlier download left is dropped first: a request that fails
+        // leaves nothing to install.
+        downloaded_.reset();
         staged_.clear();
-        if (manifest_->files && !manifest_->files->empty()) {
-            auto files = download_aux_files(config_, *manifest_->files);
-            if (!files) {
-                std::string msg = files.error().text;
+        std::vector<StagedFile> aux;
+        if (!files.empty()) {
+            auto got = download_aux_files(config_, files);
+            if (!got) {
+                std::string msg = got.error().text;
                 post([msg](UpdateUiSink& s) { s.apply_app_download_failed(msg); });
-                staged_.clear();
                 return;
             }
-            staged_ = std::move(*files);
+            aux = std::move(*got);
         }
         auto path = download_with_progress(config_, app, *cancel_, [this](int p) {
             post([p](UpdateUiSink& s) { s.apply_app_download_progress(p); });
         });
         if (path) {
             downloaded_ = DownloadedProgram{*path, app.checksum_sha256};
+            staged_ = std::move(aux);
+            release_files_ = files;
             post([](UpdateUiSink& s) { s.apply_app_download_finished(); });
         } else if (*cancel_) {
             post([](UpdateUiSink& s) { s.apply_app_download_cancelled(); });
@@ -113,16 +127,50 @@ private:
         }
     }
 
+    // The staged files are the release's list, file for file, in its order.
+    bool release_complete(const std::vector<AuxFileInfo>& files) const {
+        if (!downloaded_ || staged_.size() != files.size()) return false;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (staged_[i].rel_path != files[i].rel_path || staged_[i].checksum != files[i].checksum_sha256)
+                return false;
+        return true;
+    }
+
+    // The program and every file of this release are downloaded and still
+    // match their digests.
+    bool holds_checked_release(const AppUpdateInfo& app, const std::vector<AuxFileInfo>& files) const {
+        if (!release_complete(files) || downloaded_->checksum != app.checksum_sha256) return false;
+        if (!checksum_matches(sha256_file_hex(downloaded_->path.string()), downloaded_->checksum)) return false;
+        for (const auto& f : staged_)
+            if (!checksum_matches(sha256_file_hex(f.staged.string()), f.checksum)) return false;
+        return true;
+    }
+
+    void install_failed(const std::string& reason) {
+        log_->error("Failed to apply elevated update: {}", reason);
+        std::string msg = "Instalacja nie powiodla sie: " + reason;
+        post([msg](UpdateUiSink& s) { s.apply_app_install_failed(msg); });
+    }
+
     void handle(const InstallAppUpdate&) {
-        if (!downloaded_) return;
+        // Only a release with every one of its files installs; the digests
+        // are checked again by the installation before anything is replaced.
+        if (!downloaded_) {
+            install_failed("brak pobranej aktualizacji");
+            return;
+        }
+        if (!release_complete(release_files_)) {
+            install_failed("niekompletne pliki aktualizacji");
+            return;
+        }
         std::filesystem::path exe = deps_.exe.empty() ? current_exe_path() : deps_.exe;
         if (exe.empty()) {
-            log_->error("Failed to get current exe path: {}", "/proc/self/exe is not readable");
+            install_failed("/proc/self/exe is not readable");
             return;
         }
         auto r = install_app_update(*downloaded_, staged_, exe, deps_.restart);
         if (!r) {
-            log_->error("Failed to apply elevated update: {}", r.error().text);
+            install_failed(r.error().text);
             return;
         }
         downloaded_.reset();
@@ -215,6 +263,7 @@ private:
     std::optional<UpdateManifest> manifest_;
     std::optional<DownloadedProgram> downloaded_;
     std::vector<StagedFile> staged_;
+    std::vector<AuxFileInfo> release_files_;  // the manifest's list for the downloaded program
 };
 
 }  // namespace

@@ -66,6 +66,17 @@ net::Result<EventPage> check_event_page(const std::vector<AllEventsItem>& items,
     return page;
 }
 
+FetchFailure fetch_failure_of(const net::Error& error) {
+    switch (error.kind) {
+    case net::ErrorKind::Timeout: return FetchFailure::NoAnswer;
+    case net::ErrorKind::Connect:
+    case net::ErrorKind::Send:
+    case net::ErrorKind::Receive:
+    case net::ErrorKind::UnexpectedEof: return FetchFailure::LinkLost;
+    default: return FetchFailure::BadAnswer;
+    }
+}
+
 void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
     const std::string identity = resolve_wifi_identity(cx.shared->addresses, cmd.address);
     cx.log()->info("WIFI: RX ReadEvents {}", identity);
@@ -75,6 +86,7 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
     uint32_t start = 0;
     for (;;) {
         std::optional<EventPage> page;
+        FetchFailure why = FetchFailure::LinkLost;  // of the last try
         for (int attempt = 1; attempt <= 3 && !page; ++attempt) {
             const std::string path =
                 "/api/allevents?start=" + std::to_string(start) + "&count=" + std::to_string(kEventPageCount);
@@ -85,6 +97,7 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
                 page = std::move(*checked);
                 break;
             }
+            why = fetch_failure_of(checked.error());
             cx.log()->warn("WiFi: blad strony start={}, proba {}/3: {}", start, attempt, checked.error().text);
             if (attempt < 3) std::this_thread::sleep_for(cx.delays.event_retry);
         }
@@ -93,7 +106,7 @@ void handle_read_events(WorkerContext& cx, const ReadEvents& cmd) {
             // The pages read before the bad one are dropped: the events stay
             // on the recorder for the next fetch, and the window takes one
             // outcome per recorder.
-            (void)cx.post([identity](WifiUiSink& sink) { sink.report_event_fetch_failure(identity); });
+            (void)cx.post([identity, why](WifiUiSink& sink) { sink.report_event_fetch_failure(identity, why); });
             return;
         }
         for (const auto& r : page->refused)

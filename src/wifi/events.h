@@ -1,5 +1,6 @@
 #pragma once
 // Event pages of /api/allevents: their checks and the rows they give.
+#include "common/fetch_failure.h"
 #include "wifi/records.h"
 #include "wifi/wifi_types.h"
 
@@ -35,5 +36,9 @@ FetchedEventRow event_row(const RfidEvent& event);
 // Checks one page asked for at start against its own metadata; events with
 // an impossible date or time are refused, the others become rows.
 net::Result<EventPage> check_event_page(const std::vector<AllEventsItem>& items, uint32_t start);
+
+// The cause of a page that could not be read: a timeout is a stalled
+// recorder, a broken connection a lost link, anything else a bad answer.
+FetchFailure fetch_failure_of(const net::Error& error);
 
 }  // namespace vurnal::wifi

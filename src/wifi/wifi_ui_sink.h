@@ -1,6 +1,7 @@
 #pragma once
 // Results of the Wi-Fi worker as the UI thread applies them. The worker
 // calls these only through post_to_ui, so they always run on the UI thread.
+#include "common/fetch_failure.h"
 #include "wifi/records.h"
 #include "wifi/wifi_types.h"
 
@@ -33,7 +34,9 @@ public:
     // The events read; `refused` events had an impossible date or time and are not among the rows.
     virtual void apply_fetched_events(const std::string& identity, const std::vector<FetchedEventRow>& rows,
                                       size_t refused) = 0;
-    virtual void report_event_fetch_failure(const std::string& identity) = 0;
+    // The recorder's events were not read; `why` tells a lost link, a stalled
+    // recorder and a bad answer apart.
+    virtual void report_event_fetch_failure(const std::string& identity, FetchFailure why) = 0;
     // Firmware over the air.
     virtual void apply_ota_started(const std::string& mac) = 0;
     virtual void apply_ota_failed(const std::string& mac, const std::string& message) = 0;

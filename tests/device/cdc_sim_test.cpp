@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -335,6 +337,29 @@ TEST_F(CdcSim, FirmwareTransferStreamsEveryByte) {
     EXPECT_EQ(r.error(), "Urzadzenie odrzucilo aktualizacje");
 }
 
+// A write that fails says so: refused, or without an answer (both tries);
+// a failed name leaves the stored password as it was.
+TEST_F(CdcSim, WifiNetworkWriteFailuresAreReported) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* code;
+        StoredNetwork stored;
+    };
+    const Case cases[] = {
+        {"name refused", [&] { model->fault_reject_next(1); }, "ERR_WIFI_DATA_SAVE", {"Biuro", "stare-haslo"}},
+        {"name unanswered", [&] { model->fault_silence_next(2); }, "ERR_NO_RESPONSE", {"Biuro", "stare-haslo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->set_slot(1, "Biuro");
+        model->set_slot(2, "stare-haslo");
+        c.fault();
+        EXPECT_EQ(save_wifi_network_usb(t(), "Hala", "nowe-haslo"), c.code);
+        EXPECT_EQ((StoredNetwork{model->slot(1), model->slot(2)}), c.stored);
+    }
+}
+
 TEST_F(CdcSim, WifiScanStatusStoredNetworkAndReset) {
     model->set_networks({{"Slaba", -80}, {"Biuro", -40}, {"Srednia", -60}, {"Biuro", -30}, {"", -10}});
     auto list = scan_wifi_networks_usb(t());
@@ -345,7 +370,7 @@ TEST_F(CdcSim, WifiScanStatusStoredNetworkAndReset) {
 
     model->set_wifi(true, "Biuro");
     EXPECT_EQ(wifi_status(t()), (UsbWifiStatus{true, "Biuro"}));
-    save_wifi_network_usb(t(), "Biuro", "tajne-haslo");
+    EXPECT_EQ(save_wifi_network_usb(t(), "Biuro", "tajne-haslo"), "OK_WIFI_DATA_SAVED");
     EXPECT_EQ(read_wifi_data_usb(t()), (StoredNetwork{"Biuro", "tajne-haslo"}));
     model->set_slot(3, "pin");
     EXPECT_TRUE(wifi_reset_usb(t()));

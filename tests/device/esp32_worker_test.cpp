@@ -154,10 +154,11 @@ TEST_F(Esp32, WifiCommandsAndDelayedStatusChecks) {
     ASSERT_TRUE(seen("wifi_scan:" + mac + ",2,up Biuro"));
     EXPECT_EQ(sink->networks[0].name, "Biuro");
     tx.send(usb_command::SaveWifiNetwork{mac, "Magazyn", "haslo123"});
-    ASSERT_TRUE(seen("wifi_save:up Biuro"));
+    ASSERT_TRUE(seen("wifi_save:OK_WIFI_DATA_SAVED,up Biuro"));
     ASSERT_TRUE(wait_until([&] { return sink->count_prefix("wifi_status:") >= 3; }));
     EXPECT_EQ(model->slot(1), "Magazyn");
     EXPECT_EQ(model->slot(2), "haslo123");
+
     tx.send(usb_command::WifiReset{mac});
     ASSERT_TRUE(seen("wifi_reset:OK_WIFI_RESET"));
     EXPECT_EQ(model->slot(1), "");

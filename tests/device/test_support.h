@@ -133,7 +133,9 @@ public:
     void post_ota_not_confirmed(const std::string& k) override { add("ota_not_confirmed:" + k); }
     void post_ota_not_supported(const std::string& k) override { add("ota_not_supported:" + k); }
     void post_wifi_status(const std::optional<UsbWifiStatus>& s) override { add("wifi_status:" + wifi(s)); }
-    void post_wifi_save_status(const std::optional<UsbWifiStatus>& s) override { add("wifi_save:" + wifi(s)); }
+    void post_wifi_save_status(const std::string& code, const std::optional<UsbWifiStatus>& s) override {
+        add("wifi_save:" + code + "," + wifi(s));
+    }
     void post_wifi_scan(const std::string& k, const std::optional<std::vector<WifiNetwork>>& nets, const std::string& e,
                         const std::optional<UsbWifiStatus>& s) override {
         if (nets) networks = *nets;

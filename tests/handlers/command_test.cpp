@@ -41,7 +41,7 @@ public:
     device::Status register_events(const std::string& k, const std::vector<device::UsbEvent>& e,
                                    int32_t model) override {
         calls.push_back("events:" + k + "," + std::to_string(e.size()) + "," + std::to_string(model));
-        return device::ok_status();
+        return fail ? device::Status(device::err("closed")) : device::ok_status();
     }
     std::vector<std::string> calls;
     bool fail = false;
@@ -275,6 +275,13 @@ TEST_F(Commands, FetchWhoseCommandCannotBeSentOpensTheFailurePopup) {
     EXPECT_FALSE(fetch.fetch_next_recorder());
     fetch.register_events();
     EXPECT_EQ(db->calls, (std::vector<std::string>{"events:" + kNet + ",0,572"}));
+    EXPECT_EQ(w.root.fetch_failure_cause, "link_lost");
+
+    // Fetched rows no database worker takes: the step ends as a failed store.
+    db->fail = true;
+    fetch.register_events();
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"fetch_failed", "fetch_failed"}));
+    EXPECT_EQ(w.root.fetch_failure_cause, "store_failed");
 }
 
 namespace {

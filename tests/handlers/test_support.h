@@ -53,6 +53,7 @@ class TestRoot : public QObject {
     Q_PROPERTY(int fetched_device_count MEMBER fetched_device_count)
     Q_PROPERTY(bool fetch_several_devices MEMBER fetch_several_devices)
     Q_PROPERTY(QString fetch_device_name MEMBER fetch_device_name)
+    Q_PROPERTY(QString fetch_failure_cause MEMBER fetch_failure_cause)
     // The configuration gates the logic writes.
     Q_PROPERTY(bool config_gate_a MEMBER config_gate_a)
     Q_PROPERTY(bool config_gate_b MEMBER config_gate_b)
@@ -86,6 +87,7 @@ public:
     int fetched_device_count = -1;
     bool fetch_several_devices = false;
     QString fetch_device_name;
+    QString fetch_failure_cause;
     std::vector<std::string> calls;
 
 Q_SIGNALS:

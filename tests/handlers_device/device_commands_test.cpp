@@ -198,6 +198,7 @@ TEST_F(DeviceCommands, SingleFetchUsesTheHidWorkerForItsRecorderAndFailsVisiblyW
     EXPECT_FALSE(lpc.next());
     EXPECT_FALSE(wifi.next());
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"get_events", "fetch_failed"}));
+    EXPECT_EQ(w.root.fetch_failure_cause, "link_lost");
 }
 
 TEST_F(DeviceCommands, EraseGoesToTheUsbWorkersOnlyAndShowsTheFailureOtherwise) {

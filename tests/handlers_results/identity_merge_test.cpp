@@ -170,4 +170,5 @@ TEST_F(RecorderResults, StoredEventsCountTheStepAndAddUpTheRefusedOnes) {
 TEST_F(RecorderResults, EventsThatCouldNotBeStoredEndTheStepAsAFailedFetch) {
     db.register_failed();
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"fetch_failed"}));
+    EXPECT_EQ(w.root.fetch_failure_cause, "store_failed");
 }

@@ -40,14 +40,24 @@ TEST_F(UsbResults, StatusReadEndsTheRequestAndShowsTheStatusOnlyWhenRead) {
     EXPECT_EQ(w.state().wifi_connected_ssid(), "Biuro");
 }
 
-TEST_F(UsbResults, SavedNetworkStatusChangesTheFormOnlyWhenRead) {
-    sink->post_wifi_save_status(std::nullopt);
+// The outcome of the write opens the result popup as on the network; the
+// status read after it changes the form only when it was read.
+TEST_F(UsbResults, SavedNetworkShowsItsOutcomeAndTheStatusOnlyWhenRead) {
+    sink->post_wifi_save_status("ERR_NO_RESPONSE", std::nullopt);
     EXPECT_EQ(w.state().wifi_connected_ssid(), "Stara");
     EXPECT_TRUE(w.state().wifi_status_loading());
-    sink->post_wifi_save_status(device::UsbWifiStatus{false, "Magazyn"});
+    sink->post_wifi_save_status("OK_WIFI_DATA_SAVED", device::UsbWifiStatus{false, "Magazyn"});
     EXPECT_EQ(w.state().wifi_status_state(), 1);
     EXPECT_FALSE(w.state().wifi_connected());
     EXPECT_EQ(w.state().wifi_connected_ssid(), "Magazyn");
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"wifi:ERR_NO_RESPONSE", "wifi:OK_WIFI_DATA_SAVED"}));
+}
+
+// A USB fetch that failed (the recorder gone or silent) names the lost link.
+TEST_F(UsbResults, FailedEventReadNamesTheLostLink) {
+    sink->post_events_failed();
+    EXPECT_EQ(w.root.calls, std::vector<std::string>{"fetch_failed"});
+    EXPECT_EQ(w.root.fetch_failure_cause, "link_lost");
 }
 
 TEST_F(UsbResults, ScanListsTheNetworksInTheRecordersOrder) {

@@ -18,6 +18,7 @@ public:
         connect(this, &UpdateRoot::show_firmware_update_failed_popup, this,
                 [this](const QString& m) { calls.push_back("ota_failed:" + m.toStdString()); });
         connect(this, &UpdateRoot::show_close_update_popup, this, [this] { calls.push_back("close_update_popup"); });
+        connect(this, &UpdateRoot::show_app_update_failed_popup, this, [this] { calls.push_back("update_failed_popup"); });
         connect(this, &UpdateRoot::resume_tick_timer, this, [this] { tick_timer_running = true; });
     }
     bool install_from_close_popup = false;
@@ -28,6 +29,7 @@ public:
 Q_SIGNALS:
     void show_firmware_update_failed_popup(const QString& mac);
     void show_close_update_popup();
+    void show_app_update_failed_popup();
     void resume_tick_timer();
     void close_without_update();
 };

@@ -36,9 +36,14 @@ TEST_F(UpdateHandlersTest, ButtonsSendTheirCommands) {
     for (bool development : {true, false}) {
         u.set_use_debug_build(development);
         Q_EMIT u.download_app_update();
+        EXPECT_TRUE(u.download_running());
         auto cmd = next();
         ASSERT_TRUE(std::holds_alternative<update::DownloadAppUpdate>(cmd));
         EXPECT_EQ(std::get<update::DownloadAppUpdate>(cmd).development, development);
+        // A second request while this one runs (a double click) asks for nothing.
+        Q_EMIT u.download_app_update();
+        EXPECT_FALSE(rx->try_recv().has_value());
+        u.set_download_running(false);  // the thread's outcome
     }
     Q_EMIT u.install_app_update();
     EXPECT_TRUE(std::holds_alternative<update::InstallAppUpdate>(next()));

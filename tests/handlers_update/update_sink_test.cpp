@@ -99,6 +99,21 @@ TEST_F(UpdateSinkTest, DownloadOutcomes) {
     EXPECT_EQ(u.download_percent(), 100);
 }
 
+// An installation that did not happen opens the failure popup with its reason,
+// also after an earlier failure with the same text.
+TEST_F(UpdateSinkTest, InstallFailureOpensTheFailurePopup) {
+    const std::string why = "Instalacja nie powiodla sie: niekompletne pliki aktualizacji";
+    for (int i = 0; i < 2; ++i) {
+        QString seen;
+        auto c = QObject::connect(&w.updates(), &globals::AppUpdateState::failure_textChanged,
+                                  [&] { seen = w.updates().failure_text(); });
+        sink.apply_app_install_failed(why);
+        QObject::disconnect(c);
+        EXPECT_EQ(seen.toStdString(), why);
+    }
+    EXPECT_EQ(w.root.calls, (std::vector<std::string>{"update_failed_popup", "update_failed_popup"}));
+}
+
 TEST_F(UpdateSinkTest, FinishedDownloadInstallsOnlyWhenThePendingUpdatePopupAskedForIt) {
     auto [tx, rx] = make_channel<update::UpdateCommand>();
     ASSERT_TRUE(connect_app_update_handlers(w.window, tx, std::make_shared<std::atomic<bool>>(false)));

@@ -106,6 +106,35 @@ TEST_F(UpdateWiringTest, ImageTheUsbWorkerCannotTakeEndsTheUpdate) {
     EXPECT_FALSE(w.row("AA:01").downloading);
 }
 
+// A double click on "Aktualizuj": the second request, made while the first
+// runs, is left out; one download, and the window follows it to its end.
+TEST_F(UpdateWiringTest, DoubleClickOnUpdateDownloadsOnce) {
+    const std::string exe = bytes(300000, 7);
+    service->set_file("/app.exe", exe);
+    service->set_file("/pl.json", "{}");
+    service->set_manifest(manifest(exe, R"(,"files":[{"rel_path":"lang/pl.json","download_url":"https://updates.test/pl.json","checksum_sha256":")" +
+                                            update::sha256_hex("{}") + R"(","file_size_bytes":2}])"));
+    UpdateSide side = start(config);
+    ASSERT_TRUE(wait_until([&] { return w.updates().check_result_flag(); }));
+    AppUpdateHandlers buttons(&w.window, side.sender, side.cancel_flag);
+    buttons.download_update();
+    EXPECT_TRUE(w.updates().download_running());
+    buttons.download_update();
+    ASSERT_TRUE(wait_until([&] { return w.updates().download_complete(); }));
+    EXPECT_FALSE(w.updates().download_running());
+    EXPECT_EQ(w.updates().failure_text(), "");
+    // A check queued now runs after anything queued before it.
+    ASSERT_FALSE(side.sender.send(update::CheckAppUpdateSilent{}).has_value());
+    auto count = [&](const std::string& prefix) {
+        const auto all = service->requests();
+        return std::count_if(all.begin(), all.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_TRUE(wait_until([&] { return count("GET /manifest.json") == 2; }));
+    EXPECT_EQ(count("GET /pl.json"), 1);
+    EXPECT_TRUE(w.updates().download_complete());
+    EXPECT_EQ(w.updates().download_percent(), 100);
+}
+
 // Start-up's way: no configuration handed in, the service read from
 // update-service.json in Documents/Zenthrovak under a temporary HOME, and the
 // log written to vurnal.log there.

@@ -232,8 +232,12 @@ TEST_F(WifiSinkTest, FetchedEventsReplaceTheListAndAreHandedOn) {
     sink->apply_fetched_events("aa:60", {}, 0);
     EXPECT_EQ(w.globals.new_tag_state()->new_tag_rows()->rows().size(), 0);
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"events_ready", "events_ready"}));
-    sink->report_event_fetch_failure("aa:60");
-    EXPECT_EQ(w.root.calls.back(), "fetch_failed");
+    // The failure popup is told the cause before it opens.
+    for (FetchFailure why : {FetchFailure::BadAnswer, FetchFailure::NoAnswer, FetchFailure::LinkLost}) {
+        sink->report_event_fetch_failure("aa:60", why);
+        EXPECT_EQ(w.root.calls.back(), "fetch_failed");
+        EXPECT_EQ(w.root.fetch_failure_cause.toStdString(), fetch_failure_code(why));
+    }
 }
 
 TEST_F(WifiSinkTest, BatteryReadingIsTakenOnlyForTheConnectionItWasAskedIn) {

@@ -2,12 +2,17 @@
 // a loopback recorder, registers it and asks once for its firmware check; the
 // recorder clock display reaches network recorders through the worker; the
 // device side's failed database sends are logged once each.
+#include "../handlers/db_test_support.h"
 #include "../handlers/test_support.h"
+#include "common/clock.h"
+#include "db/schema.h"
+#include "db/worker.h"
 #include "handlers/db_command_port.h"
 #include "handlers/device_workers.h"
 #include "handlers/wifi_wiring.h"
 #include "handlers/window_handlers.h"
 #include "panel_states.h"
+#include "platform/documents.h"
 #include "recorder_sim.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +88,86 @@ TEST(WifiWiring, DiscoveryFindsRegistersAndChecksTheRecorderOnce) {
     ASSERT_TRUE(next_of<db::InsertMac>(db_rx));
     EXPECT_FALSE(next_of<update::CheckFirmware>(up_rx, 300ms));
     wired.stop();
+}
+
+// The fetch button against a network recorder that answers badly or stalls,
+// and against a database that cannot store: the failure popup is told each
+// cause (the real database worker and the Wi-Fi worker as start-up wires
+// them).
+TEST(WifiWiring, FailedFetchTellsTheFailurePopupItsCause) {
+    testing::use_temp_home();
+    const std::filesystem::path documents = *platform::documents_dir();
+    std::filesystem::create_directories(db::db_path(documents).parent_path());
+    testing::Window w;
+    QObject::connect(&w.root, &testing::TestRoot::events_ready, &w.window,
+                     [&w] { Q_EMIT w.window.register_events(); });
+    sim::NetworkRecorderModel m;
+    m.id = "a4cf120b3e02";
+    for (uint32_t i = 0; i < 3; ++i) m.events.push_back({i, "00000000A" + std::to_string(i), 2025, 1, 2, 3, 4, 5, 1, 254});
+    sim::RecorderSim recorder(m);
+
+    auto sink = std::make_shared<GlobalsDbSink>(&w.globals);
+    auto database = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, process_clock()});
+    DeviceWiring devices(&w.window, std::make_shared<DbCommandDevicePort>(database.sender));
+    wifi::WifiWorkerConfig config;
+    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
+    config.timeouts.allevents = 300;
+    config.delays.event_retry = 5ms;
+    auto wifi = start_wifi_side(UiHandle(&w.root), devices.model(), std::nullopt, config);
+    devices.set_wifi(wifi.link);
+    sink->set_device_model(devices.model());
+    devices.connect_handlers(&w.window);
+    WindowHandlers window_handlers(devices.model(), database.sender, wifi.link);
+    window_handlers.connect_to(w.window);
+    ASSERT_FALSE(database.sender.send(db::InsertMac{563, 3, kMac}));
+    ASSERT_TRUE(wait_until([&] { return w.devices().index_of(kMac).has_value(); }));
+    Q_EMIT w.window.discover_devices();
+    ASSERT_TRUE(wait_until([&] { return wifi.link.address(kMac).has_value(); }));
+
+    auto fetch = [&] {
+        w.root.calls.clear();
+        w.root.fetch_failure_cause.clear();
+        Q_EMIT w.window.fetch_events_clicked();
+        return wait_until([&] { return !w.root.calls.empty() && w.root.calls.back().rfind("fetch_", 0) == 0; }, 30s);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(sim::RecorderFaults&)> fault;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"garbage", [](auto& f) { f.garbage.insert("/api/allevents"); }, "bad_answer"},
+        {"cut JSON", [](auto& f) { f.cut_json.insert("/api/allevents"); }, "bad_answer"},
+        {"stall", [](auto& f) { f.slow_ms["/api/allevents"] = 1500; }, "no_answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::RecorderFaults f;
+        c.fault(f);
+        recorder.set_faults(f);
+        ASSERT_TRUE(fetch());
+        EXPECT_EQ(w.root.calls.back(), "fetch_failed");
+        EXPECT_EQ(w.root.fetch_failure_cause, c.cause);
+    }
+    recorder.set_faults({});
+
+    // Another connection holds the database's write lock past the worker's wait.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db::db_path(documents).c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(w.root.calls.back(), "fetch_failed");
+    EXPECT_EQ(w.root.fetch_failure_cause, "store_failed");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    // With the lock gone the same fetch is stored.
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(w.root.calls.back(), "fetch_step_done");
+    EXPECT_EQ(w.root.fetch_failure_cause, "");
+
+    (void)database.sender.send(db::Shutdown{});
+    devices.stop();
 }
 
 TEST(WifiWiring, ClockDisplayReadsNetworkRecordersThroughTheWifiWorker) {

@@ -170,7 +170,7 @@ TEST_F(UpdateServiceTest, AuxiliaryFilesAreStagedOrRefusedBeforeAnyDownload) {
     auto staged = update::download_aux_files(config, {aux("lang/de.json", "/de.json", "{\"a\":1}")});
     ASSERT_TRUE(staged.ok()) << staged.error().text;
     ASSERT_EQ(staged->size(), 1u);
-    EXPECT_EQ(staged->at(0).staged, work() / "app_update_aux_lang_de.json");
+    EXPECT_EQ(staged->at(0).staged, work() / "app_update_aux_0");
     EXPECT_EQ(read_file(staged->at(0).staged), "{\"a\":1}");
 
     const size_t before = service->requests().size();

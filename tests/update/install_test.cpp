@@ -38,7 +38,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     update::StagedFile stage(const std::string& rel, const std::string& content) {
-        fs::path p = root / "tmp" / update::staged_name(rel);
+        fs::path p = root / "tmp" / update::staged_name(staged_count++);
         write(p, content);
         return {rel, p, update::sha256_hex(content)};
     }
@@ -49,6 +49,7 @@ protected:
     fs::path root, program_dir, exe;
     update::DownloadedProgram program;
     std::vector<fs::path> restarted;
+    size_t staged_count = 0;
 };
 
 TEST_F(InstallTest, ReplacesFilesAndRestarts) {
@@ -62,7 +63,7 @@ TEST_F(InstallTest, ReplacesFilesAndRestarts) {
     EXPECT_EQ(st.st_mode & 0777, 0750u);
     EXPECT_EQ(restarted, std::vector<fs::path>{exe});
     EXPECT_FALSE(fs::exists(program.path));
-    EXPECT_FALSE(fs::exists(root / "tmp" / "app_update_aux_lang_de.json"));
+    EXPECT_FALSE(fs::exists(root / "tmp" / update::staged_name(0)));
     for (const auto& e : fs::directory_iterator(program_dir))
         EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
 }

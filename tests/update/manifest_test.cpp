@@ -130,8 +130,6 @@ TEST(AuxFiles, PathsStayInsideTheProgramFolder) {
     for (const char* bad : {"../x.dll", "..\\x.dll", "lang/../../x", "/etc/passwd", "\\x", "C:\\x.dll", "a\"b",
                             "a%b", "a|b", "", "lang//en.json", "./x"})
         EXPECT_FALSE(confined_rel_path(bad).ok()) << bad;
-    EXPECT_EQ(staged_name("lang\\en.json"), "app_update_aux_lang_en.json");
-    EXPECT_EQ(staged_name("lang/en.json"), "app_update_aux_lang_en.json");
 }
 
 }  // namespace

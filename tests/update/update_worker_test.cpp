@@ -29,6 +29,7 @@ public:
     void apply_app_download_failed(const std::string& m) override { calls.push_back("download_failed " + m); }
     void apply_app_download_cancelled() override { calls.push_back("download_cancelled"); }
     void apply_app_update_cancelled() override { calls.push_back("update_cancelled"); }
+    void apply_app_install_failed(const std::string& m) override { calls.push_back("install_failed " + m); }
     void apply_update_service_missing() override { calls.push_back("no_service"); }
     void apply_firmware_check_started(const std::string& mac, uint8_t v) override {
         calls.push_back("fw_check " + mac + " " + std::to_string(v));
@@ -152,14 +153,95 @@ TEST_F(UpdateWorkerTest, DownloadBeforeAnyManifestFetchesOneOrFails) {
     sink->calls.clear();
     send(update::DownloadAppUpdate{false});
     send(update::InstallAppUpdate{});
-    ASSERT_TRUE(wait_for("download_failed"));
-    ASSERT_EQ(sink->calls.size(), 2u);
+    ASSERT_TRUE(wait_for("install_failed"));
+    ASSERT_EQ(sink->calls.size(), 3u);
     EXPECT_EQ(sink->calls[0], "download_started");
     EXPECT_EQ(sink->calls[1].rfind("download_failed Pobieranie nie powiodlo sie: ", 0), 0u) << sink->calls[1];
+    EXPECT_EQ(sink->calls[2], "install_failed Instalacja nie powiodla sie: brak pobranej aktualizacji");
     send(update::DownloadAppUpdate{false});
     ASSERT_TRUE(wait_for("download_finished"));
     EXPECT_EQ(sink->count("download_started"), 2u);
     EXPECT_FALSE(restarted);
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+size_t requests_for(const sim::UpdateServiceSim& service, const std::string& prefix) {
+    const auto all = service.requests();
+    return std::count_if(all.begin(), all.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+}
+
+// Two files whose names differ only in "/" and "_" are staged apart and each
+// installed at its own path.
+TEST_F(UpdateWorkerTest, FilesWhoseNamesDifferOnlyInSlashAndUnderscoreInstallBoth) {
+    service->set_file("/pl-dir.json", "{\"dir\":1}");
+    service->set_file("/pl-flat.json", "{\"flat\":2}");
+    auto entry = [](const std::string& rel, const std::string& path, const std::string& content) {
+        return R"({"rel_path":")" + rel + R"(","download_url":"https://updates.test)" + path +
+               R"(","checksum_sha256":")" + update::sha256_hex(content) + R"(","file_size_bytes":)" +
+               std::to_string(content.size()) + "}";
+    };
+    service->set_manifest(manifest(exe_bytes, R"(,"files":[)" + entry("lang/pl.json", "/pl-dir.json", "{\"dir\":1}") +
+                                                  "," + entry("lang_pl.json", "/pl-flat.json", "{\"flat\":2}") + "]"));
+    start();
+    ASSERT_TRUE(wait_for("info"));
+    send(update::DownloadAppUpdate{false});
+    ASSERT_TRUE(wait_for("download_finished"));
+    send(update::InstallAppUpdate{});
+    send(update::CancelAppUpdate{});  // a marker handled after the installation
+    ASSERT_TRUE(wait_for("update_cancelled"));
+    EXPECT_EQ(sink->count("install_failed"), 0u);
+    EXPECT_EQ(restarted, program_dir / "vurnal");
+    EXPECT_EQ(read_text(program_dir / "lang" / "pl.json"), "{\"dir\":1}");
+    EXPECT_EQ(read_text(program_dir / "lang_pl.json"), "{\"flat\":2}");
+}
+
+// A request repeated while the first one runs (a double click that reached
+// the thread) downloads nothing again; the installation has every file.
+TEST_F(UpdateWorkerTest, RepeatedDownloadRequestDownloadsOnceAndInstallsEveryFile) {
+    start();
+    ASSERT_TRUE(wait_for("info"));
+    send(update::DownloadAppUpdate{false});
+    send(update::DownloadAppUpdate{false});
+    ASSERT_TRUE(wait_for("download_finished", 2));
+    EXPECT_EQ(sink->count("download_failed"), 0u);
+    EXPECT_EQ(requests_for(*service, "GET /de.json"), 1u);
+    const size_t exe_requests = requests_for(*service, "GET /app.exe");
+    EXPECT_GE(exe_requests, 1u);
+    send(update::InstallAppUpdate{});
+    send(update::CancelAppUpdate{});
+    ASSERT_TRUE(wait_for("update_cancelled"));
+    EXPECT_EQ(requests_for(*service, "GET /app.exe"), exe_requests);
+    EXPECT_EQ(restarted, program_dir / "vurnal");
+    EXPECT_EQ(read_text(program_dir / "lang" / "de.json"), "{}");
+}
+
+// A later download that fails on an auxiliary file leaves nothing to install:
+// the earlier release is dropped and the installation says why.
+TEST_F(UpdateWorkerTest, DownloadFailingOnAnAuxiliaryFileLeavesNothingToInstall) {
+    start();
+    ASSERT_TRUE(wait_for("info"));
+    send(update::DownloadAppUpdate{false});
+    ASSERT_TRUE(wait_for("download_finished"));
+    // A new release whose auxiliary file cannot be had.
+    const std::string next = bytes(4000, 9);
+    service->set_file("/app.exe", next);
+    service->set_manifest(manifest(next, R"(,"files":[{"rel_path":"lang/de.json","download_url":"https://updates.test/gone.json","checksum_sha256":")" +
+                                             update::sha256_hex("{}") + R"(","file_size_bytes":2}])"));
+    send(update::CheckAppUpdateSilent{});
+    send(update::DownloadAppUpdate{false});
+    ASSERT_TRUE(wait_for("download_failed"));
+    EXPECT_EQ(sink->calls.back().rfind("download_failed Pobieranie pliku lang/de.json nie powiodlo sie: ", 0), 0u)
+        << sink->calls.back();
+    send(update::InstallAppUpdate{});
+    ASSERT_TRUE(wait_for("install_failed"));
+    EXPECT_EQ(sink->calls.back(), "install_failed Instalacja nie powiodla sie: brak pobranej aktualizacji");
+    EXPECT_FALSE(restarted);
+    EXPECT_EQ(read_text(program_dir / "vurnal"), "old");
+    EXPECT_FALSE(fs::exists(program_dir / "lang"));
 }
 
 TEST_F(UpdateWorkerTest, FirmwareCheckAndHandOver) {
@@ -242,7 +324,8 @@ TEST_F(UpdateWorkerTest, WithoutAServiceNothingIsAskedAndEveryRequestIsAnswered)
                                "no_service", "no_service", "fw_no_service a1:b2 12",
                                "fw_failed a1:b2 Nie skonfigurowano serwera aktualizacji",
                                "fw_failed c3:d4 Nie skonfigurowano serwera aktualizacji", "download_started",
-                               "download_failed Nie skonfigurowano serwera aktualizacji", "no_service"}));
+                               "download_failed Nie skonfigurowano serwera aktualizacji",
+                               "install_failed Instalacja nie powiodla sie: brak pobranej aktualizacji", "no_service"}));
     auto resumed = wifi_rx->try_recv();
     ASSERT_TRUE(resumed);
     EXPECT_TRUE(std::holds_alternative<wifi::ResumeDiscovery>(*resumed));

@@ -58,7 +58,9 @@ public:
         calls.push_back("events " + identity + " " + std::to_string(r.size()) +
                         (refused > 0 ? " refused " + std::to_string(refused) : ""));
     }
-    void report_event_fetch_failure(const std::string& identity) override { calls.push_back("events_failed " + identity); }
+    void report_event_fetch_failure(const std::string& identity, FetchFailure why) override {
+        calls.push_back("events_failed " + identity + " " + fetch_failure_code(why));
+    }
     void apply_ota_started(const std::string& mac) override { calls.push_back("ota_started " + mac); }
     void apply_ota_failed(const std::string& mac, const std::string& m) override { calls.push_back("ota_failed " + m); }
     void apply_ota_progress(const std::string&, int p) override { calls.push_back("ota_progress " + std::to_string(p)); }

@@ -91,6 +91,40 @@ TEST_F(WifiWorkerTest, APageThatStaysBadEndsTheDownloadWithOnlyTheFailure) {
     EXPECT_EQ(sim.count("GET", "/api/allevents"), 4u);
 }
 
+// A download that fails names its cause: a bad answer, a stalled recorder or
+// a lost link; each after the page's three tries.
+TEST_F(WifiWorkerTest, FailedDownloadNamesItsCause) {
+    allevents_timeout = 200;
+    struct Case {
+        const char* name;
+        std::function<void(sim::RecorderFaults&)> fault;
+        const char* address;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"garbage", [](auto& f) { f.garbage.insert("/api/allevents"); }, kAddress, "bad_answer"},
+        {"cut JSON", [](auto& f) { f.cut_json.insert("/api/allevents"); }, kAddress, "bad_answer"},
+        {"server error", [](auto& f) { f.fail_500.insert("/api/allevents"); }, kAddress, "bad_answer"},
+        {"inconsistent page", [](auto& f) { f.repeat_index_at = 0; f.bad_pages_left = 3; }, kAddress, "bad_answer"},
+        {"stall", [](auto& f) { f.slow_ms["/api/allevents"] = 1000; }, kAddress, "no_answer"},
+        {"no connection", [](auto&) {}, "ffffffffffff.local", "link_lost"},
+    };
+    auto m = sim.model();
+    m.events = events(3);
+    sim.set_model(m);
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::RecorderFaults f;
+        c.fault(f);
+        sim.set_faults(f);
+        sink->calls.clear();
+        send(wifi::ReadEvents{c.address});
+        ASSERT_TRUE(wait([&] { return sink->count_prefix("events") == 1; }));
+        EXPECT_EQ(sink->calls.back(), std::string("events_failed ") + c.address + " " + c.cause);
+    }
+}
+
 TEST_F(WifiWorkerTest, SlowGarbageAndFailingRepliesFailOnlyTheirCommand) {
     allevents_timeout = 200;
     sim::RecorderFaults f;
@@ -104,7 +138,7 @@ TEST_F(WifiWorkerTest, SlowGarbageAndFailingRepliesFailOnlyTheirCommand) {
     send(wifi::SetAlias{"Hala", kAddress, kMac});
     send(wifi::ApplyDisplayConfiguration{kAddress, kMac, std::nullopt, 563, 7});
     ASSERT_TRUE(wait([&] { return sink->count_prefix("display") == 1; }));
-    EXPECT_EQ(sink->calls[0], std::string("events_failed ") + kAddress);
+    EXPECT_EQ(sink->calls[0], std::string("events_failed ") + kAddress + " no_answer");
     EXPECT_EQ(sink->calls[1], "battery a1:b2:c3:d4:e5:f6 563 no 0");
     EXPECT_EQ(sink->calls[2], "alias a1:b2:c3:d4:e5:f6 Hala failed");
     EXPECT_EQ(sink->calls[3].rfind("display a1:b2:c3:d4:e5:f6 7 display configuration JSON parse error: ", 0), 0u);

@@ -135,6 +135,50 @@ TEST_F(UpdateRoad, DownloadIsInstalledOnTheUsersWord) {
     EXPECT_EQ(open_popup_count(), 0);
 }
 
+// A double click on "Aktualizuj" (and a request that reaches the handler
+// directly while the download runs): one download, followed by its popups to
+// the end; the installation puts every file of the release at its own path,
+// also two whose names differ only in "/" and "_".
+TEST_F(UpdateRoad, DoubleClickDownloadsOnceAndInstallsTheWholeRelease) {
+    service->set_file("/pl-dir.json", "{\"dir\":1}");
+    service->set_file("/pl-flat.json", "{\"flat\":2}");
+    auto entry = [](const std::string& rel, const std::string& path, const std::string& content) {
+        return R"({"rel_path":")" + rel + R"(","download_url":"https://updates.test)" + path + R"(","checksum_sha256":")" +
+               update::sha256_hex(content) + R"(","file_size_bytes":)" + std::to_string(content.size()) + "}";
+    };
+    service->set_manifest(R"({"app":{"version":"4.2.0","download_url":"https://updates.test/app.exe","checksum_sha256":")" +
+                          update::sha256_hex(exe) + R"(","file_size_bytes":)" + std::to_string(exe.size()) +
+                          R"(,"release_notes":"Nowe"},"files":[)" + entry("lang/pl.json", "/pl-dir.json", "{\"dir\":1}") +
+                          "," + entry("lang_pl.json", "/pl-flat.json", "{\"flat\":2}") + "]}");
+    // The thread takes the new manifest before the download (one queue).
+    ASSERT_FALSE(worker->sender.send(update::CheckAppUpdateSilent{}).has_value());
+    call("start_app_update");
+    call("start_app_update");
+    Q_EMIT updates().download_app_update();
+    EXPECT_EQ(prop("update_request_counter").toInt(), 1);
+    ASSERT_TRUE(wait_for([&] { return prop("app_update_complete_popup_id").toInt() != 0; }));
+    QTest::qWait(300);  // a second download would have started by now
+    auto count = [&](const std::string& prefix) {
+        const auto all = service->requests();
+        return std::count_if(all.begin(), all.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("GET /pl-dir.json"), 1);
+    EXPECT_EQ(count("GET /pl-flat.json"), 1);
+    EXPECT_FALSE(updates().download_running());
+    EXPECT_EQ(updates().failure_text(), "");
+
+    click(find(popup("app_update_complete_popup_id"), "install_button"));
+    ASSERT_TRUE(wait_for([&] { return restarts == 1; }));
+    EXPECT_EQ(program_text(), exe);
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(program.parent_path() / "lang" / "pl.json"), "{\"dir\":1}");
+    EXPECT_EQ(read(program.parent_path() / "lang_pl.json"), "{\"flat\":2}");
+    EXPECT_EQ(open_popup_count(), 0);
+}
+
 // A failed download shows the update thread's reason, and takes the pending-
 // update question's install request with it: a later download from the
 // settings page waits for the user's "Zainstaluj i uruchom".

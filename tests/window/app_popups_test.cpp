@@ -97,6 +97,10 @@ TEST_F(WindowTest, UpdateProgressFollowsTheDownloadUntilCancelled) {
 
     u->set_download_running(true);
     EXPECT_DOUBLE_EQ(button->opacity(), 1.0);
+    // A second click while the download runs asks for nothing.
+    call("start_app_update");
+    EXPECT_EQ(download.count(), 1);
+    EXPECT_EQ(prop("update_request_counter").toInt(), 1);
     set_prop("install_from_close_popup", true);
     click(button);
     EXPECT_EQ(cancel.count(), 1);
@@ -499,6 +503,29 @@ TEST_F(WindowTest, FetchFailureIsNamedAfterItsRun) {
         << rect_in_popup(p, "close_button").y();
 }
 
+// Each cause of a failed fetch has its own line; a cause set while the popup
+// is open does not change it.
+TEST_F(WindowTest, FetchFailureSaysItsCause) {
+    load();
+    const std::pair<const char*, const char*> cases[] = {
+        {"link_lost", "Utrata połączenia z urządzeniem"},
+        {"no_answer", "Rejestrator przestał odpowiadać"},
+        {"bad_answer", "Rejestrator przesłał nieprawidłowe dane"},
+        {"store_failed", "Nie udało się zapisać zdarzeń w bazie danych"},
+    };
+    for (const auto& [cause, line] : cases) {
+        SCOPED_TRACE(cause);
+        facade_->app_window_invoke_events_fetch_failed(cause);
+        QObject* p = popup("events_fetch_failed_popup_id");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(text(p, "message1"), QStringLiteral("Pobranie zdarzeń nie powiodło się"));
+        EXPECT_EQ(text(p, "message2"), QString::fromUtf8(line));
+        facade_->set("fetch_failure_cause", QStringLiteral("link_lost"));
+        EXPECT_EQ(text(p, "message2"), QString::fromUtf8(line));
+        click(find(p, "close_button"));
+    }
+}
+
 // Workers with one display name stay apart: the entry chosen, or the worker
 // just added, goes to the card with its own id.
 TEST_F(WindowTest, NewTagPopupCarriesTheChosenWorkersId) {
@@ -587,7 +614,6 @@ TEST_P(PopupScreenshots, EveryPopup) {
     u->set_check_result_flag(true);
     u->set_build_flag(true);
     u->set_download_percent(37);
-    u->set_download_running(true);
     globals_->tags_state()->worker_choice_ids()->replace({0, 0, 3});
     globals_->tags_state()->worker_choices()->replace({"— wybierz pracownika —", "— dodaj nowego —", "Anna Nowak"});
     s->set_workers_import_counts({10, 0, 12, 2});
@@ -608,8 +634,12 @@ TEST_P(PopupScreenshots, EveryPopup) {
         std::function<void()> open;
     };
     const std::vector<Shot> shots = {
-        {"app-update-progress", [&] { call("start_app_update"); }},
+        {"app-update-progress", [&] {
+             call("start_app_update");
+             u->set_download_running(true);  // "Anuluj" active
+         }},
         {"app-update-complete", [&] {
+             u->set_download_running(false);  // a new request is taken only once none runs
              call("start_app_update");
              u->set_download_complete(true);
              u->set_download_complete(false);

@@ -183,6 +183,7 @@ HttpResponseOut RecorderSim::handle(const HttpRequestIn& req) {
     } else {
         out = HttpResponseOut::json("{}", 404);
     }
+    if (faults_.cut_json.count(req.path)) out = HttpResponseOut::json(out.body.substr(0, out.body.size() / 2), out.status);
     out.delay = std::chrono::milliseconds(delay);
     return out;
 }

@@ -51,6 +51,7 @@ struct RecorderFaults {
     std::set<std::string> fail_500;            // paths answered with 500
     std::set<std::string> garbage;             // paths answered with a body that is not JSON
     std::map<std::string, size_t> oversized;   // paths answered with an event array of at least this many bytes
+    std::set<std::string> cut_json;            // paths answered with the first half of their JSON (a whole reply)
     std::map<std::string, int> slow_ms;        // paths answered late
     std::optional<uint32_t> repeat_index_at;   // /api/allevents page start whose first event index repeats
     int bad_pages_left = 0;                    // with repeat_index_at: how many times

@@ -10,9 +10,21 @@ AppPopup {
     // Named after the run that ended: a new run started while the popup is
     // open does not rename it.
     property string title: ""
+    // The cause of the failure that ended the run, named the same way.
+    property string cause: ""
     fixed_height: 210
 
+    function cause_text(code) {
+        switch (code) {
+        case "no_answer": return UiTexts.lbl_events_failed_no_answer
+        case "bad_answer": return UiTexts.lbl_events_failed_bad_answer
+        case "store_failed": return UiTexts.lbl_events_failed_store
+        default: return UiTexts.lbl_events_failed_msg
+        }
+    }
+
     Component.onCompleted: {
+        cause = window ? window.fetch_failure_cause : ""
         const name = window ? window.fetch_device_name : ""
         title = window && window.fetch_several_devices ? "Wiele rejestratorów"
               : name !== "" ? UiTexts.lbl_device_prefix + name
@@ -40,7 +52,7 @@ AppPopup {
         objectName: "message2"
         bold: true
         color: "#FF5722"
-        text: UiTexts.lbl_events_failed_msg
+        text: popup.cause_text(popup.cause)
         Layout.fillHeight: true
         Layout.minimumHeight: 0
         Layout.maximumHeight: implicitHeight

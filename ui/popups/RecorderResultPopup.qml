@@ -27,6 +27,7 @@ AppPopup {
         switch (c) {
         case "OK_WIFI_DATA_SAVED": return UiTexts.wifi_res_data_saved
         case "ERR_WIFI_DATA_SAVE": return UiTexts.wifi_res_data_err
+        case "ERR_NO_RESPONSE": return UiTexts.wifi_res_no_response
         case "MUST_CONN_SAVE": return UiTexts.wifi_info_must_conn_save
         case "INVALID_WIFI": return UiTexts.wifi_info_invalid_wifi
         case "MUST_UPDATE_FIRMWARE": return UiTexts.wifi_info_must_update_firmware

@@ -1,5 +1,7 @@
 #include "app_update_handlers.h"
 
+#include "common/log.h"
+
 #include "panel_states.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
@@ -19,7 +21,15 @@ void AppUpdateHandlers::check_update() { send(update::CheckAppUpdate{}); }
 
 void AppUpdateHandlers::download_update() {
     globals::SharedGlobals* g = window_ ? window_->globals() : nullptr;
+    // One download at a time: a second request (a double click) while one
+    // runs is left out; the running one's popups and install request hold.
+    if (g && g->app_update_state()->download_running()) {
+        vurnal::log::get("update")->info("Pobieranie aktualizacji juz trwa; kolejne zadanie pominiete");
+        return;
+    }
     const bool development = g && g->app_update_state()->use_debug_build();
+    // Running from the request on, before the update thread's start arrives.
+    if (g) g->app_update_state()->set_download_running(true);
     if (update_ && !update_->send(update::DownloadAppUpdate{development})) return;
     // No update thread takes the request: it fails at once, so the progress
     // popup the window opened for it gives way to the failure.

@@ -1,5 +1,6 @@
 #include "db_sink.h"
 
+#include "common/fetch_failure.h"
 #include "device_model.h"
 #include "window/main_window.h"
 
@@ -19,7 +20,8 @@ void GlobalsDbSink::registered_events(int32_t accepted, int32_t rejected) {
 // Nothing was stored: the step ends as a failed fetch, so the popup does not
 // report the events as fetched and the batch goes on.
 void GlobalsDbSink::register_failed() {
-    if (auto* w = devices_ ? devices_->window() : nullptr) w->raise("show_events_fetch_failed_popup");
+    if (auto* w = devices_ ? devices_->window() : nullptr)
+        w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::StoreFailed));
 }
 
 void GlobalsDbSink::identity_merged(std::string old_identity, std::string new_mac) {

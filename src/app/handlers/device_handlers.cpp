@@ -2,6 +2,7 @@
 
 #include "wifi_form_handlers.h"
 
+#include "common/fetch_failure.h"
 #include "common/log.h"
 #include "device/time/reference_worker.h"
 #include "device/time/time_sync_jobs.h"
@@ -51,7 +52,8 @@ void DeviceHandlers::fetch_device_events(const std::string& mac) {
     w->set_fetched_event_count(0);
     // Without a route nothing would ever end the progress popup: the failure
     // popup replaces it and lets the user go on.
-    if (!d_.fetch_device_events || !d_.fetch_device_events(mac)) w->raise("show_events_fetch_failed_popup");
+    if (!d_.fetch_device_events || !d_.fetch_device_events(mac))
+        w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::LinkLost));
 }
 
 void DeviceHandlers::scan_wifi_networks(const std::string& mac) {

@@ -1,5 +1,6 @@
 #include "fetch_events.h"
 
+#include "common/fetch_failure.h"
 #include "common/log.h"
 #include "device_state.h"
 #include "list_models.h"
@@ -107,7 +108,7 @@ void EventFetch::fetch_recorder_events(const FetchTarget& target) {
     }
     // No worker will answer: the window's failure popup lets the user go on.
     if (!sent)
-        if (auto* w = model_->window()) w->raise("show_events_fetch_failed_popup");
+        if (auto* w = model_->window()) w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::LinkLost));
 }
 
 bool EventFetch::fetch_next_recorder() {
@@ -148,8 +149,11 @@ void EventFetch::register_events() {
             events.push_back({r.value(0).toString().toStdString(), r.value(1).toString().toStdString(),
                               r.value(2).toString().toStdString(), r.value(3).toString().toStdString()});
     }
-    if (auto r = db_->register_events(mac, events, model); !r.ok())
+    if (auto r = db_->register_events(mac, events, model); !r.ok()) {
+        // No database worker stores them: the step ends as a failed store.
         vurnal::log::get()->error("Błąd wysyłania RegisterEvents: {}", r.error());
+        if (auto* w = model_->window()) w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::StoreFailed));
+    }
 }
 
 }  // namespace vurnal::handlers

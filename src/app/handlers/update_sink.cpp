@@ -119,6 +119,14 @@ void GlobalsUpdateSink::apply_app_download_cancelled() { end_download(true); }
 
 void GlobalsUpdateSink::apply_app_update_cancelled() { end_download(true); }
 
+void GlobalsUpdateSink::apply_app_install_failed(const std::string& message) {
+    auto* s = state();
+    if (!s) return;
+    s->set_failure_text({});
+    s->set_failure_text(q(message));
+    if (auto* w = model_->window()) w->raise("show_app_update_failed_popup");
+}
+
 void GlobalsUpdateSink::apply_update_service_missing() {
     auto* s = state();
     if (!s) return;

@@ -30,6 +30,8 @@ public:
     void apply_app_download_failed(const std::string& message) override;
     void apply_app_download_cancelled() override;
     void apply_app_update_cancelled() override;
+    // The failure popup opens with the reason.
+    void apply_app_install_failed(const std::string& message) override;
     // The check's status text says that no update service is set.
     void apply_update_service_missing() override;
 

@@ -1,6 +1,7 @@
 #include "usb_sink.h"
 
 #include "battery_poll.h"
+#include "common/fetch_failure.h"
 #include "common/log.h"
 #include "config_handlers.h"
 #include "device_info_model.h"
@@ -81,7 +82,7 @@ void GlobalsUsbSink::post_events(const std::vector<device::UsbEvent>& events) {
 }
 
 void GlobalsUsbSink::post_events_failed() {
-    if (auto* w = model_->window()) w->raise("show_events_fetch_failed_popup");
+    if (auto* w = model_->window()) w->app_window_invoke_events_fetch_failed(fetch_failure_code(FetchFailure::LinkLost));
 }
 
 void GlobalsUsbSink::post_erase_result(bool ok) {
@@ -254,8 +255,9 @@ void GlobalsUsbSink::post_wifi_status(const std::optional<device::UsbWifiStatus>
     if (auto* d = model_->device_state()) d->set_wifi_status_loading(false);
 }
 
-void GlobalsUsbSink::post_wifi_save_status(const std::optional<device::UsbWifiStatus>& status) {
+void GlobalsUsbSink::post_wifi_save_status(const std::string& code, const std::optional<device::UsbWifiStatus>& status) {
     if (status) store_wifi_status(*status);
+    if (auto* w = model_->window()) w->app_window_invoke_wifi_result(q(code));
 }
 
 void GlobalsUsbSink::post_wifi_scan(const std::string& key,

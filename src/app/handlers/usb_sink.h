@@ -57,7 +57,8 @@ public:
     void post_ota_not_confirmed(const std::string& key) override;
     void post_ota_not_supported(const std::string& key) override;
     void post_wifi_status(const std::optional<device::UsbWifiStatus>& status) override;
-    void post_wifi_save_status(const std::optional<device::UsbWifiStatus>& status) override;
+    // The status read after the write, then the result popup as on the network.
+    void post_wifi_save_status(const std::string& code, const std::optional<device::UsbWifiStatus>& status) override;
     void post_wifi_scan(const std::string& key, const std::optional<std::vector<device::WifiNetwork>>& networks,
                         const std::string& error, const std::optional<device::UsbWifiStatus>& status) override;
     void post_wifi_reset_result(bool ok) override;

@@ -157,8 +157,8 @@ void GlobalsWifiSink::apply_fetched_events(const std::string& identity, const st
     wifi::apply_wifi_read_events(model_->rows(), identity, rows, event_issue, window);
 }
 
-void GlobalsWifiSink::report_event_fetch_failure(const std::string&) {
-    if (auto* w = model_->window()) w->raise("show_events_fetch_failed_popup");
+void GlobalsWifiSink::report_event_fetch_failure(const std::string&, FetchFailure why) {
+    if (auto* w = model_->window()) w->app_window_invoke_events_fetch_failed(fetch_failure_code(why));
 }
 
 void GlobalsWifiSink::update_failed(const std::string& mac) {

@@ -34,7 +34,7 @@ public:
     void apply_event_fetch_progress(size_t rows) override;
     void apply_fetched_events(const std::string& identity, const std::vector<wifi::FetchedEventRow>& rows,
                               size_t refused) override;
-    void report_event_fetch_failure(const std::string& identity) override;
+    void report_event_fetch_failure(const std::string& identity, FetchFailure why) override;
     void apply_ota_started(const std::string& mac) override;
     void apply_ota_failed(const std::string& mac, const std::string& message) override;
     void apply_ota_progress(const std::string& mac, int percent) override;

@@ -42,6 +42,11 @@ bool MainWindow::fetch_next_device() {
     return started;
 }
 
+void MainWindow::app_window_invoke_events_fetch_failed(const char* cause) {
+    set("fetch_failure_cause", QString::fromLatin1(cause));
+    raise("show_events_fetch_failed_popup");
+}
+
 bool MainWindow::raise(const char* callback) {
     return root_ && QMetaObject::invokeMethod(root_, callback, Qt::DirectConnection);
 }

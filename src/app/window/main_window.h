@@ -61,6 +61,9 @@ public:
     void app_window_invoke_firmware_update_failed(const QString& mac);
     void app_window_invoke_firmware_update_complete(const QString& mac);
     void app_window_invoke_alias_result(const QString& code, const QString& alias);
+    // The fetch of the current recorder failed: the cause (a code of
+    // fetch_failure_code) for the failure popup, then its callback.
+    void app_window_invoke_events_fetch_failed(const char* cause);
     // Raises a root callback without arguments (the other show callbacks,
     // `events_ready`, `resume_tick_timer`); false when it does not exist.
     bool raise(const char* callback);
