@@ -1,5 +1,7 @@
 #include "db/worker.h"
 
+#include "db/files.h"
+
 #include "common/log.h"
 #include "db/context.h"
 #include "db/devices.h"
@@ -119,6 +121,10 @@ std::string db_worker_loop(Receiver<DbCommand> rx, UiHandle ui, std::shared_ptr<
     ctx.config = std::move(config);
     if (!ctx.config.clock) ctx.config.clock = process_clock();
     ctx.report = std::move(report);
+    // Partial files of copies that a kill or a crash interrupted.
+    if (ctx.config.documents_dir)
+        if (int n = remove_stale_partials(*ctx.config.documents_dir, ctx.config.export_folders))
+            logger()->info("Usunięto pozostałości przerwanych kopii: {}", n);
     auto db = init_db_schema(ctx.config);
     if (!db) {
         logger()->error("{}", db.error());

@@ -1,5 +1,7 @@
 #include "report/file_output.h"
 
+#include "common/file_sync.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QSaveFile>
@@ -52,6 +54,11 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target, std
 
 ReportResult commit_temporary(const std::filesystem::path& temp, const std::filesystem::path& target) {
     std::error_code ec;
+    // On disk before it takes the target's name: a crash leaves the old file or the whole new one.
+    if (auto e = fsync_path(temp)) {
+        std::filesystem::remove(temp, ec);
+        return ReportResult::failure(*e);
+    }
     std::filesystem::rename(temp, target, ec);
     if (ec) {
         const std::string msg = ec.message();

@@ -1,6 +1,7 @@
 #include "import_export_handlers.h"
 
 #include "app_paths.h"
+#include "db_sink.h"
 #include "common/log.h"
 #include "file_choices.h"
 #include "settings_state.h"
@@ -141,8 +142,10 @@ void ImportExportHandlers::export_logs() {
     if (!path) return;
     // Lines the loggers still hold go to the file first.
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->flush(); });
-    if (auto err = copy_file_whole(log_path_, *path))
+    if (auto err = copy_file_whole(log_path_, *path)) {
         vurnal::log::get()->error("Błąd kopiowania pliku logów: {}", *err);
+        if (settings_) show_file_failure(*settings_, window_, FileFailure::LogExport, *err);
+    }
 }
 
 void ImportExportHandlers::import_logo() {

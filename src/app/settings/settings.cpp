@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 #include "app_paths.h"
 #include "common/json_reader.h"
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <utility>
 #include <mutex>
 #include <sstream>
 
@@ -58,7 +61,43 @@ Settings load_settings_from(const std::string& path, const std::function<Setting
     return std::get<Settings>(parsed);
 }
 
+namespace {
+// The running writer, when the program has started one.
+std::mutex writer_mutex;
+std::shared_ptr<SettingsWriter> writer;
+
+std::shared_ptr<SettingsWriter> running_writer() {
+    std::lock_guard lock(writer_mutex);
+    return writer;
+}
+}  // namespace
+
+void start_settings_writer_at(const std::string& path, SettingsWriter::FailureReport on_failure) {
+    auto w = std::make_shared<SettingsWriter>(path, load_settings_from(path, [] { return settings_default(); }),
+                                              std::move(on_failure));
+    std::shared_ptr<SettingsWriter> old;
+    {
+        std::lock_guard lock(writer_mutex);
+        old = std::exchange(writer, std::move(w));
+    }
+    if (old) old->flush();
+}
+
+void start_settings_writer(SettingsWriter::FailureReport on_failure) {
+    if (auto path = settings_path()) start_settings_writer_at(*path, std::move(on_failure));
+}
+
+void stop_settings_writer() {
+    std::shared_ptr<SettingsWriter> old;
+    {
+        std::lock_guard lock(writer_mutex);
+        old = std::exchange(writer, nullptr);
+    }
+    if (old) old->flush();
+}
+
 Settings load_settings() {
+    if (auto w = running_writer()) return w->current();
     auto path = settings_path();
     if (!path) return settings_default();
     return load_settings_from(*path, [] { return settings_default(); });
@@ -104,6 +143,10 @@ std::optional<std::string> save_settings_to(const std::string& path, const Setti
 }
 
 std::optional<std::string> save_settings(const Settings& s) {
+    if (auto w = running_writer()) {
+        w->store(s);
+        return std::nullopt;
+    }
     auto path = settings_path();
     if (!path) return std::string("Failed to get document directory");
     return save_settings_to(*path, s);
