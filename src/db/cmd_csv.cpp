@@ -178,7 +178,7 @@ Status handle(ExportWorkers c, DbContext& ctx) {
         out += worker_csv_row(w);
     }
     // A failed write leaves the old file as it was and no partial file.
-    if (auto e = write_whole(c.path, out)) {
+    if (auto e = write_whole_file(c.path, out)) {
         logger()->error("Błąd zapisu pliku CSV pracowników: {}", *e);
         return ctx.post([r = *e](DbUiSink& s) { s.export_failed(ExportKind::Workers, r); });
     }

@@ -1,10 +1,5 @@
 #include "db/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <span>
 
 #include "db/schema.h"
@@ -21,12 +16,6 @@ std::tm local_tm(const Clock& clock) {
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-std::filesystem::path partial_path(const std::filesystem::path& target) {
-    auto temp = target;
-    temp += ".part";
-    return temp;
 }
 
 Result<std::filesystem::path> vacuum_to_temp(Db& db, const std::filesystem::path& target) {
@@ -54,40 +43,13 @@ Status commit_temp(const std::filesystem::path& temp, const std::filesystem::pat
     std::error_code ec;
     std::filesystem::rename(temp, target, ec);
     if (ec) {
+        const std::string reason = ec.message();
         std::filesystem::remove(temp, ec);
-        return ec.message();
+        return reason;
     }
     auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     fsync_path(dir);
     return std::nullopt;
-}
-
-Status write_whole(const std::filesystem::path& target, std::string_view bytes) {
-    const auto temp = partial_path(target);
-    auto fail = [&](int err) -> Status {
-        ::unlink(temp.c_str());
-        return std::string(std::strerror(err));
-    };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::string(std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return fail(err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail(err);
-    }
-    if (::close(fd) != 0) return fail(errno);
-    return commit_temp(temp, target);
 }
 
 int remove_partials(const std::filesystem::path& folder, bool exports_only) {

@@ -22,12 +22,9 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 Result<std::filesystem::path> vacuum_to_temp(Db& db, const std::filesystem::path& target);
 // Renames the temporary file over the target and flushes the folder.
 Status commit_temp(const std::filesystem::path& temp, const std::filesystem::path& target);
-// The partial name of a copy: the target with ".part" appended.
-std::filesystem::path partial_path(const std::filesystem::path& target);
-// Writes the bytes whole: the partial name, every write checked, flushed,
-// renamed over the target. On any failure the partial file is removed and the
-// old target stays as it was.
-Status write_whole(const std::filesystem::path& target, std::string_view bytes);
+// The partial name of a copy, and bytes written whole under it.
+using vurnal::partial_path;
+using vurnal::write_whole_file;
 // Removes the partial files of interrupted copies ("*.part", "*.part-journal")
 // directly in the folder; the number removed. With `exports_only` (a folder
 // of the user's) only the partials of the program's exports go:

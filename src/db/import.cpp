@@ -104,6 +104,14 @@ Result<fs::path> prepare_db_import(Db& live, const fs::path& backups, const std:
     if (ec) return R::fail(ec.message());
     auto folder = backups / ("Import_" + stamp);
     if (!fs::create_directory(folder, ec)) return R::fail(ec ? ec.message() : "folder archiwum już istnieje");
+    // A step that fails before anything is written leaves no empty folder.
+    struct DropIfEmpty {
+        fs::path folder;
+        ~DropIfEmpty() {
+            std::error_code e;
+            if (fs::is_empty(folder, e) && !e) fs::remove(folder, e);
+        }
+    } drop_if_empty{folder};
     auto archive = folder / "vurnal.db";
     // Written under the partial name and checked there: only a complete,
     // verified copy is ever named vurnal.db.
@@ -150,7 +158,7 @@ Result<fs::path> prepare_db_import(Db& live, const fs::path& backups, const std:
     }
     if (rc != SQLITE_DONE) return fail_csv(st->errmsg());
     flush();
-    if (auto e = write_whole(csv, out)) return fail_csv("błąd zapisu pliku " + csv.string() + ": " + *e);
+    if (auto e = write_whole_file(csv, out)) return fail_csv("błąd zapisu pliku " + csv.string() + ": " + *e);
     logger()->info("Archiwum przed importem: {}; pracownicy: {}", archive.string(), csv.string());
     return archive;
 }

@@ -19,7 +19,7 @@ struct DbConfig {
     std::shared_ptr<const Clock> clock;
     // Folders of the user's where exports were written before; the worker
     // removes the partial files of interrupted exports there at its start.
-    std::vector<std::filesystem::path> export_folders;
+    std::vector<std::filesystem::path> export_folders{};
 };
 
 // workers, cards, events, devices

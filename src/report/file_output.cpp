@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -18,14 +17,7 @@
 namespace vurnal::report {
 
 ReportResult write_file_whole(const std::filesystem::path& target, std::string_view bytes) {
-    QSaveFile file(QString::fromStdString(target.string()));
-    if (!file.open(QIODevice::WriteOnly)) return ReportResult::failure(file.errorString().toStdString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const auto msg = file.errorString().toStdString();
-        file.cancelWriting();
-        return ReportResult::failure(msg);
-    }
-    if (!file.commit()) return ReportResult::failure(file.errorString().toStdString());
+    if (auto e = write_whole_file(target, bytes)) return ReportResult::failure(*e);
     return ReportResult::success();
 }
 

@@ -70,10 +70,14 @@ TEST(ExportFailure, OldFileStaysNoPartialIsLeftAndTheUserIsTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SmallDisk disk(64 * 1024);
-        if (!disk.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+        if (!disk.mounted) {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
         const fs::path target = disk.dir / "export.file";
         std::ofstream(target) << "old";
-        if (c.where == Where::ReadOnlyFolder) ASSERT_TRUE(disk.read_only());
+        if (c.where == Where::ReadOnlyFolder) {
+            ASSERT_TRUE(disk.read_only());
+        }
         const fs::path path = c.where == Where::VanishedFolder ? disk.dir / "gone" / "export.file" : target;
         h.sink->calls.clear();
         h.run(c.command(path.string()));
@@ -93,7 +97,9 @@ TEST(ExportFailure, ArchiveBeforeImportOnAFullOrReadOnlyDiskLeavesNoFile) {
     for (bool read_only : {false, true}) {
         SCOPED_TRACE(read_only ? "read-only" : "full");
         SmallDisk disk(64 * 1024);
-        if (!disk.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+        if (!disk.mounted) {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
         if (read_only) {
             fs::create_directories(disk.dir / "Backups");
             ASSERT_TRUE(disk.read_only());
@@ -102,6 +108,7 @@ TEST(ExportFailure, ArchiveBeforeImportOnAFullOrReadOnlyDiskLeavesNoFile) {
         ASSERT_FALSE(r);
         EXPECT_FALSE(r.error().empty());
         EXPECT_EQ(disk.files(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(disk.dir / "Backups" / "Import_stamp"));
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include "app_paths.h"
 #include "db_sink.h"
+#include "common/file_sync.h"
 #include "common/log.h"
 #include "file_choices.h"
 #include "settings_state.h"
 #include "window/main_window.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <filesystem>
@@ -60,24 +60,9 @@ std::optional<std::string> copy_file_whole(const std::string& from, const std::s
     if (same_file(from, to)) return std::string("source and target are the same file");
     QFile in(q(from));
     if (!in.open(QIODevice::ReadOnly)) return in.errorString().toStdString();
-    QSaveFile out(q(to));
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString().toStdString();
-    char buf[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            out.cancelWriting();
-            return in.errorString().toStdString();
-        }
-        if (n == 0) break;
-        if (out.write(buf, n) != n) {
-            const std::string err = out.errorString().toStdString();
-            out.cancelWriting();
-            return err;
-        }
-    }
-    if (!out.commit()) return out.errorString().toStdString();
-    return std::nullopt;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) return in.errorString().toStdString();
+    return write_whole_file(to, std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 ImportExportHandlers::ImportExportHandlers(globals::SettingsState* settings, window::MainWindow* window,

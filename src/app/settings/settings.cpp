@@ -2,20 +2,18 @@
 #include "settings/settings_writer.h"
 
 #include "app_paths.h"
+#include "common/file_sync.h"
 #include "common/json_reader.h"
 #include "common/log.h"
 #include "lang/language.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <utility>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace vurnal::app {
 
@@ -106,40 +104,7 @@ Settings load_settings() {
 std::optional<std::string> save_settings_to(const std::string& path, const Settings& s) {
     auto text = settings_to_json(s);
     if (text.index() == 1) return std::get<1>(text);
-    const std::string& bytes = std::get<0>(text);
-
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string(std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        std::string err = std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::close(fd) != 0) {
-        std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    return std::nullopt;
+    return write_whole_file(path, std::get<0>(text));
 }
 
 std::optional<std::string> save_settings(const Settings& s) {
