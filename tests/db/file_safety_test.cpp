@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../common/small_disk.h"
+#include "db/context.h"
 #include "db/files.h"
 #include "db/import.h"
 #include "db_fixture.h"
@@ -157,6 +158,40 @@ TEST(ArchiveKill, FinalNameHoldsNothingOrTheWholeArchive) {
     remove_stale_partials(d.path, {});
     for (const auto& e : fs::recursive_directory_iterator(backups))
         EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
+// An anonymised export killed at a random moment leaves no real name in any
+// file of the export folder, partial or whole.
+TEST(AnonymisedKill, NoRealNameReachesTheExportFolder) {
+    TempDir d;
+    fill_live(d.db(), 8000);
+    const auto out = d.path / "out";
+    fs::create_directories(out);
+    auto run_export = [&](const fs::path& target) {
+        DbContext ctx;
+        auto db = init_db_schema_at(d.db().string());
+        if (!db) return false;
+        ctx.db = std::move(*db);
+        ctx.live_path = d.db().string();
+        ctx.config = DbConfig{d.path, std::make_shared<vurnal::TestClock>()};
+        handle(ExportDbAnonymous{target.string()}, ctx);
+        return fs::exists(target);
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run_export(d.path / "whole.db"));
+    const int64_t full_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    std::mt19937 random{std::random_device{}()};
+    for (int round = 0; round < 6; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(run_export(out / ("VURNAL_anonymous" + std::to_string(round) + ".db")) ? 0 : 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, full_us)(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    for (const auto& e : fs::directory_iterator(out))
+        EXPECT_EQ(bytes(e.path()).find("Nazwisko-bardzo"), std::string::npos) << e.path();
 }
 
 TEST(StartUp, RemovesPartialFilesOfInterruptedCopies) {
