@@ -110,6 +110,7 @@ Window {
     property int db_import_done_popup_id: 0
     property int db_import_failed_popup_id: 0
     property int db_read_failed_popup_id: 0
+    property int file_failure_popup_id: 0
     property int import_format_error_popup_id: 0
     property int app_update_progress_popup_id: 0
     property int app_update_complete_popup_id: 0
@@ -147,6 +148,7 @@ Window {
     signal show_db_import_done_popup()
     signal show_db_import_failed_popup()
     signal show_db_read_failed_popup()
+    signal show_file_failure_popup()
     signal show_import_format_error_popup()
     signal show_db_export_popup()
     signal show_db_import_options_popup()
@@ -273,6 +275,7 @@ Window {
     onShow_db_import_done_popup: popups.replace("db_import_done_popup_id", db_import_done_component, {})
     onShow_db_import_failed_popup: popups.replace("db_import_failed_popup_id", db_import_failed_component, {})
     onShow_db_read_failed_popup: popups.replace("db_read_failed_popup_id", db_read_failed_component, {})
+    onShow_file_failure_popup: popups.replace("file_failure_popup_id", file_failure_component, {})
     onShow_import_format_error_popup: popups.replace("import_format_error_popup_id",
                                                      import_format_error_component, {})
 
@@ -334,6 +337,7 @@ Window {
     Component { id: db_import_done_component; DbImportDonePopup { window: root } }
     Component { id: db_import_failed_component; DbImportFailedPopup { window: root } }
     Component { id: db_read_failed_component; DbReadFailedPopup { window: root } }
+    Component { id: file_failure_component; FileFailurePopup { window: root } }
     Component { id: import_format_error_component; ImportFormatErrorPopup { window: root } }
     Component { id: app_update_progress_component; AppUpdateProgressPopup { window: root } }
     Component { id: app_update_complete_component; AppUpdateCompletePopup { window: root } }

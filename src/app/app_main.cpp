@@ -36,6 +36,7 @@
 #include "platform/single_instance.h"
 #include "report/report_types.h"
 #include "settings/settings.h"
+#include "settings/settings_writer.h"
 #include "shared_globals.h"
 #include "startup_values.h"
 #include "ui_globals.h"
@@ -131,6 +132,15 @@ void automatic_backup(const Sender<db::DbCommand>& db, handlers::GlobalsDbSink& 
     }
 }
 
+// The folders the user exported the database or the workers to: partial
+// files of interrupted exports are looked for there at start.
+std::vector<std::filesystem::path> remembered_export_folders(const Settings& s) {
+    std::vector<std::filesystem::path> out;
+    for (const char* key : {"export_db", "export_workers"})
+        if (auto it = s.last_dirs.find(key); it != s.last_dirs.end() && !it->second.empty()) out.emplace_back(it->second);
+    return out;
+}
+
 }  // namespace
 
 int app_main(int argc, char** argv) {
@@ -195,13 +205,18 @@ int app_main(int argc, char** argv) {
     // 7. Version text; the scan countdown shows from now on.
     set_window_start_values(main_window, g);
 
+    // Settings are written off the UI thread from now on; a failed write is
+    // shown in the window.
+    start_settings_writer(handlers::settings_failure_report(ui, *g.settings_state(), main_window));
+
     // 8. Database worker. Its results reach the UI once the event loop runs,
     // after the device model below is known to the sink.
     auto db_sink = std::make_shared<handlers::GlobalsDbSink>(&g);
     std::optional<std::filesystem::path> documents;
     if (auto d = platform::documents_dir()) documents = *d;
     auto db = spawning([&] {
-        return db::start_db_worker(ui, db_sink, db::DbConfig{documents, process_clock()},
+        return db::start_db_worker(ui, db_sink,
+                                   db::DbConfig{documents, process_clock(), remembered_export_folders(load_settings())},
                                    db::make_report_engine(report::system_file_opener()));
     });
 
@@ -330,6 +345,8 @@ int app_main(int argc, char** argv) {
     update.release();
     wifi.release();
     db.thread.detach();
+    // Every change of a setting is on disk before the process ends.
+    stop_settings_writer();
     vurnal::log::shutdown_logging();
     return 0;
 }

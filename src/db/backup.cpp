@@ -11,57 +11,59 @@ namespace {
 auto logger() { return vurnal::log::get("db"); }
 namespace fs = std::filesystem;
 
-// Copies the live database to a temporary file beside `path`; the old file
-// at `path` stays until the copy is complete.
-Result<fs::path> export_copy(DbContext& ctx, const std::string& path) {
-    using R = Result<fs::path>;
+// Why the chosen file cannot take an export; nullopt when it can.
+Status refuse_target(DbContext& ctx, const std::string& path) {
     if (same_file(path, ctx.live_path)) {
         logger()->error("Odrzucono eksport: plik docelowy to żywa baza danych ({})", path);
-        return R::fail("live");
+        return "plik docelowy to baza danych programu";
     }
     std::error_code ec;
     auto st = fs::symlink_status(path, ec);
     if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
         logger()->error("Błąd usuwania istniejącego pliku przed eksportem {}: {}", path, "to nie jest zwykły plik");
-        return R::fail("not a file");
+        return "to nie jest zwykły plik";
     }
-    auto temp = vacuum_to_temp(ctx.db, path);
-    if (!temp) logger()->error("Błąd eksportu bazy danych do {}: {}", path, temp.error());
-    return temp;
+    return std::nullopt;
 }
 
-Status anonymise(const fs::path& file) {
-    auto db = Db::open(file.string(), SQLITE_OPEN_READWRITE);
-    if (!db) return fmt::format("Błąd otwarcia wyeksportowanego pliku do anonimizacji {}: {}", file.string(), db.error());
-    // Old names must not survive in free pages or the journal.
-    if (auto e = db->exec("PRAGMA secure_delete = ON; PRAGMA journal_mode = MEMORY")) return e;
-    if (auto e = db->exec("UPDATE workers SET first_name = CAST(id as TEXT)")) return "Błąd anonimizacji imion po eksporcie: " + *e;
-    if (auto e = db->exec("UPDATE workers SET last_name = CAST(id as TEXT)")) return "Błąd anonimizacji nazwisk po eksporcie: " + *e;
-    if (auto e = db->exec("VACUUM")) return "Błąd anonimizacji po eksporcie: " + *e;
+// Copies `db` under the partial name beside `path` and renames it over
+// `path`; the old file stays until the copy is complete.
+Status copy_whole(Db& db, const std::string& path) {
+    auto temp = vacuum_to_temp(db, path);
+    if (!temp) return temp.error();
+    return commit_temp(*temp, path);
+}
+
+// The names are replaced in a copy held in memory, so that no real name is
+// ever written to a file outside the live database.
+Status anonymise(Db& db) {
+    if (auto e = db.exec("UPDATE workers SET first_name = CAST(id as TEXT)")) return "Błąd anonimizacji imion: " + *e;
+    if (auto e = db.exec("UPDATE workers SET last_name = CAST(id as TEXT)")) return "Błąd anonimizacji nazwisk: " + *e;
     return std::nullopt;
+}
+
+Status export_failed(DbContext& ctx, ExportKind kind, const std::string& path, const std::string& reason) {
+    logger()->error("Błąd eksportu bazy danych do {}: {}", path, reason);
+    return ctx.post([kind, reason](DbUiSink& s) { s.export_failed(kind, reason); });
 }
 }  // namespace
 
 Status handle(ExportDb c, DbContext& ctx) {
-    auto temp = export_copy(ctx, c.path);
-    if (!temp) return std::nullopt;
-    if (auto e = commit_temp(*temp, c.path)) logger()->error("Błąd eksportu bazy danych do {}: {}", c.path, *e);
-    return std::nullopt;
+    Status e = refuse_target(ctx, c.path);
+    if (!e) e = copy_whole(ctx.db, c.path);
+    return e ? export_failed(ctx, ExportKind::Database, c.path, *e) : std::nullopt;
 }
 
 Status handle(ExportDbAnonymous c, DbContext& ctx) {
-    auto temp = export_copy(ctx, c.path);
-    if (!temp) return std::nullopt;
-    if (auto e = anonymise(*temp)) {
-        // No file named as anonymous is left with real names in it.
-        std::error_code ec;
-        fs::remove(*temp, ec);
-        logger()->error("{}", *e);
-        return std::nullopt;
+    Status e = refuse_target(ctx, c.path);
+    if (!e) {
+        auto mem = Db::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+        if (!mem) e = mem.error();
+        if (!e) e = backup_copy(ctx.db, *mem);
+        if (!e) e = anonymise(*mem);
+        if (!e) e = copy_whole(*mem, c.path);
     }
-    if (auto e = fsync_path(*temp)) logger()->error("Błąd eksportu bazy danych do {}: {}", c.path, *e);
-    else if (auto e2 = commit_temp(*temp, c.path)) logger()->error("Błąd eksportu bazy danych do {}: {}", c.path, *e2);
-    return std::nullopt;
+    return e ? export_failed(ctx, ExportKind::Anonymised, c.path, *e) : std::nullopt;
 }
 
 Status handle(CreateBackup c, DbContext& ctx) {

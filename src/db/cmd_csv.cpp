@@ -169,23 +169,19 @@ Worker with_masked_tags(Worker w) {
 
 Status handle(ExportWorkers c, DbContext& ctx) {
     const auto& workers = ctx.lists->workers;
-    fs::path target(c.path), temp = target;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return "Nie można utworzyć pliku " + c.path;
-        logger()->info("Exporting {} employees to {}", workers.size(), c.path);
-        for (size_t i = 0; i < workers.size(); ++i) {
-            const auto& w = workers[i];
-            logger()->info("Exporting employee: {}", worker_debug_text(with_masked_tags(w)));
-            if (i == 0) out << kWorkerCsvHeader;
-            out << worker_csv_row(w);
-        }
-        out.flush();
-        if (!out) logger()->error("Błąd zapisu pliku CSV pracowników: {}", "błąd zapisu");
+    logger()->info("Exporting {} employees to {}", workers.size(), c.path);
+    std::string out;
+    for (size_t i = 0; i < workers.size(); ++i) {
+        const auto& w = workers[i];
+        logger()->info("Exporting employee: {}", worker_debug_text(with_masked_tags(w)));
+        if (i == 0) out += kWorkerCsvHeader;
+        out += worker_csv_row(w);
     }
-    if (auto e = fsync_path(temp)) logger()->error("Błąd zapisu pliku CSV pracowników: {}", *e);
-    if (auto e = commit_temp(temp, target)) logger()->error("Błąd zapisu pliku CSV pracowników: {}", *e);
+    // A failed write leaves the old file as it was and no partial file.
+    if (auto e = write_whole_file(c.path, out)) {
+        logger()->error("Błąd zapisu pliku CSV pracowników: {}", *e);
+        return ctx.post([r = *e](DbUiSink& s) { s.export_failed(ExportKind::Workers, r); });
+    }
     return std::nullopt;
 }
 

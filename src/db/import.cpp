@@ -135,13 +135,35 @@ Result<fs::path> prepare_db_import(Db& live, const fs::path& backups, const std:
     if (ec) return R::fail(ec.message());
     auto folder = backups / ("Import_" + stamp);
     if (!fs::create_directory(folder, ec)) return R::fail(ec ? ec.message() : "folder archiwum już istnieje");
+    // A step that fails before anything is written leaves no empty folder.
+    struct DropIfEmpty {
+        fs::path folder;
+        ~DropIfEmpty() {
+            std::error_code e;
+            if (fs::is_empty(folder, e) && !e) fs::remove(folder, e);
+        }
+    } drop_if_empty{folder};
     auto archive = folder / "vurnal.db";
-    if (auto e = vacuum_into(live, archive.string()))
+    // Written under the partial name and checked there: only a complete,
+    // verified copy is ever named vurnal.db.
+    auto temp = vacuum_to_temp(live, archive);
+    if (!temp) return R::fail(chain("Nie udało się zarchiwizować starej bazy — import przerwany", temp.error()));
+    auto copy = Db::open(temp->string(), SQLITE_OPEN_READONLY);
+    auto drop_temp = [&] {
+        std::error_code rm;
+        fs::remove(*temp, rm);
+    };
+    if (!copy) {
+        drop_temp();
+        return R::fail(copy.error());
+    }
+    if (auto e = validate_import_db(*copy)) {
+        copy->close();
+        drop_temp();
+        return R::fail(chain("Weryfikacja archiwum nie powiodła się — import przerwany", *e));
+    }
+    if (auto e = commit_temp(*temp, archive))
         return R::fail(chain("Nie udało się zarchiwizować starej bazy — import przerwany", *e));
-    if (auto e = fsync_path(archive)) return R::fail(chain("Nie udało się zarchiwizować starej bazy — import przerwany", *e));
-    auto copy = Db::open(archive.string(), SQLITE_OPEN_READONLY);
-    if (!copy) return R::fail(copy.error());
-    if (auto e = validate_import_db(*copy)) return R::fail(chain("Weryfikacja archiwum nie powiodła się — import przerwany", *e));
     auto csv = folder / "pracownicy.csv";
     auto fail_csv = [&](const std::string& e) { return R::fail(chain("Eksport pracowników nie powiódł się — import przerwany", e)); };
     auto st = copy->prepare(
@@ -167,13 +189,7 @@ Result<fs::path> prepare_db_import(Db& live, const fs::path& backups, const std:
     }
     if (rc != SQLITE_DONE) return fail_csv(st->errmsg());
     flush();
-    {
-        std::ofstream f(csv, std::ios::binary | std::ios::trunc);
-        f << out;
-        f.flush();
-        if (!f) return fail_csv("błąd zapisu pliku " + csv.string());
-    }
-    if (auto e = fsync_path(csv)) return fail_csv(*e);
+    if (auto e = write_whole_file(csv, out)) return fail_csv("błąd zapisu pliku " + csv.string() + ": " + *e);
     logger()->info("Archiwum przed importem: {}; pracownicy: {}", archive.string(), csv.string());
     return archive;
 }

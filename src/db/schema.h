@@ -17,6 +17,9 @@ namespace vurnal::db {
 struct DbConfig {
     std::optional<std::filesystem::path> documents_dir;
     std::shared_ptr<const Clock> clock;
+    // Folders of the user's where exports were written before; the worker
+    // removes the partial files of interrupted exports there at its start.
+    std::vector<std::filesystem::path> export_folders{};
 };
 
 // workers, cards, events, devices

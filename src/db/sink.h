@@ -44,6 +44,9 @@ struct WorkerImportCounts {
 // event was deleted or restored since the dialog opened, or anything else.
 enum class EventSaveFailure { event_changed, failed };
 
+// The file exports the worker writes; a failed one is told to the user.
+enum class ExportKind : int32_t { Database = 0, Anonymised = 1, Workers = 2 };
+
 class DbUiSink {
 public:
     virtual ~DbUiSink() = default;
@@ -80,6 +83,8 @@ public:
     virtual void identity_merge_failed(std::string old_identity, std::string text) = 0;
     // Outcome of CreateBackup, so that the caller records a backup date only after a success.
     virtual void backup_finished(std::string reason, bool ok) = 0;
+    // An export that wrote nothing under the chosen name; `reason` says why.
+    virtual void export_failed(ExportKind kind, std::string reason) = 0;
 };
 
 }  // namespace vurnal::db

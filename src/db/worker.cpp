@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "db/context.h"
 #include "db/devices.h"
+#include "db/files.h"
 
 namespace vurnal::db {
 
@@ -121,6 +122,10 @@ std::string db_worker_loop(Receiver<DbCommand> rx, UiHandle ui, std::shared_ptr<
     ctx.config = std::move(config);
     if (!ctx.config.clock) ctx.config.clock = process_clock();
     ctx.report = std::move(report);
+    // Partial files of copies that a kill or a crash interrupted.
+    if (ctx.config.documents_dir)
+        if (int n = remove_stale_partials(*ctx.config.documents_dir, ctx.config.export_folders))
+            logger()->info("Usunięto pozostałości przerwanych kopii: {}", n);
     // What fails at the start is said in the window; the worker goes on, so
     // that whatever the database still takes (events above all) is stored.
     std::vector<std::string> problems;

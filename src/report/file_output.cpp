@@ -1,8 +1,9 @@
 #include "report/file_output.h"
 
+#include "common/file_sync.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -16,14 +17,7 @@
 namespace vurnal::report {
 
 ReportResult write_file_whole(const std::filesystem::path& target, std::string_view bytes) {
-    QSaveFile file(QString::fromStdString(target.string()));
-    if (!file.open(QIODevice::WriteOnly)) return ReportResult::failure(file.errorString().toStdString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const auto msg = file.errorString().toStdString();
-        file.cancelWriting();
-        return ReportResult::failure(msg);
-    }
-    if (!file.commit()) return ReportResult::failure(file.errorString().toStdString());
+    if (auto e = write_whole_file(target, bytes)) return ReportResult::failure(*e);
     return ReportResult::success();
 }
 
@@ -52,6 +46,11 @@ std::filesystem::path temporary_sibling(const std::filesystem::path& target, std
 
 ReportResult commit_temporary(const std::filesystem::path& temp, const std::filesystem::path& target) {
     std::error_code ec;
+    // On disk before it takes the target's name: a crash leaves the old file or the whole new one.
+    if (auto e = fsync_path(temp)) {
+        std::filesystem::remove(temp, ec);
+        return ReportResult::failure(*e);
+    }
     std::filesystem::rename(temp, target, ec);
     if (ec) {
         const std::string msg = ec.message();

@@ -16,7 +16,7 @@ ReportResult write_file_whole(const std::filesystem::path& target, std::string_v
 // permissions of any new file (0666 less the umask).
 std::filesystem::path temporary_sibling(const std::filesystem::path& target, std::string& error);
 
-// Renames `temp` onto `target`, removing `temp` on failure.
+// Flushes `temp` and renames it onto `target`, removing `temp` on failure.
 ReportResult commit_temporary(const std::filesystem::path& temp, const std::filesystem::path& target);
 
 }  // namespace vurnal::report

@@ -1,4 +1,5 @@
 // Program update downloads: auxiliary files whole, the executable in ranges.
+#include "common/file_sync.h"
 #include "common/log.h"
 #include "update/downloads.h"
 #include "update/sha256.h"
@@ -19,20 +20,10 @@ net::Error file_error(const std::string& what, const fs::path& p) {
     return net::Error{what + " " + p.string() + ": " + std::strerror(errno), net::ErrorKind::File, 0};
 }
 
-// Writes the bytes whole: temporary name, flush, rename.
+// Writes the bytes whole: partial name, flush, rename.
 net::Result<net::Unit> write_whole(const fs::path& target, std::string_view bytes) {
-    fs::path tmp = target;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return file_error("cannot create", tmp);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return file_error("cannot write", tmp);
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) return net::Error{ec.message(), net::ErrorKind::File, 0};
+    if (auto e = write_whole_file(target, bytes))
+        return net::Error{"cannot write " + target.string() + ": " + *e, net::ErrorKind::File, 0};
     return net::Unit{};
 }
 

@@ -211,3 +211,22 @@ TEST(StartupProcess, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
               "Brak sesji graficznej (zmienne DISPLAY/WAYLAND_DISPLAY nie są ustawione) — program wymaga pulpitu.\n");
     EXPECT_FALSE(QDir(home.path("Documents/Zenthrovak")).exists()) << "nothing is created before the check";
 }
+
+TEST(StartupProcess, PartialFilesOfInterruptedCopiesAreRemovedAtStart) {
+    Home home;
+    const QString exports = home.path("exports");
+    home.write("Documents/Zenthrovak/settings.json",
+               R"({"auto_update":true,"company_name":"","company_addr":"","company_tin":"","company_logo":"",)"
+               R"("count_break":true,"count_remote":true,"break_time":15,"last_dirs":{"export_db":")" +
+                   exports.toUtf8() + R"("}})");
+    const QString left[] = {"Documents/Zenthrovak/Backups/VURNAL_2025-01-01-10-00-00.db.part",
+                            "Documents/Zenthrovak/Backups/VURNAL_2025-01-01-10-00-00.db.part-journal",
+                            "Documents/Zenthrovak/settings.json.part", "exports/VURNAL_anonymous.db.part"};
+    for (const QString& f : left) home.write(f, "x");
+    home.write("exports/film.mkv.part", "another program's download");
+    auto p = home.start(500);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    for (const QString& f : left) EXPECT_FALSE(QFile::exists(home.path(f))) << f.toStdString();
+    EXPECT_TRUE(QFile::exists(home.path("exports/film.mkv.part")));
+}

@@ -112,6 +112,7 @@ public:
     void identity_merged(std::string o, std::string n) override { log("merged:" + o + "," + n); }
     void identity_merge_failed(std::string o, std::string t) override { log("merge_failed:" + o + "," + t); }
     void backup_finished(std::string r, bool ok) override { log(std::string("backup:") + r + "," + (ok ? "ok" : "fail")); }
+    void export_failed(ExportKind k, std::string r) override { log("export_failed:" + std::to_string(int(k)) + "," + r); }
 
     std::array<int32_t, 3> last_counts{};
 };
@@ -134,11 +135,12 @@ struct Harness {
     std::optional<DbWorker> worker;
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>(std::chrono::sys_days(std::chrono::year(2025) / 3 / 7) + std::chrono::hours(14) + std::chrono::minutes(5) + std::chrono::seconds(9));
     std::shared_ptr<ReportEngine> report;
+    std::vector<std::filesystem::path> export_folders;
 
     Harness() { app(); }
     ~Harness() { stop(); }
     void start() {
-        worker = start_db_worker(UiHandle(&window), sink, DbConfig{dir.path, clock}, report);
+        worker = start_db_worker(UiHandle(&window), sink, DbConfig{dir.path, clock, export_folders}, report);
         sync();
     }
     void stop() {

@@ -3,6 +3,7 @@
 #include "settings_test_support.h"
 
 #include "common/process_values.h"
+#include "handlers/db_sink.h"
 #include "handlers/settings_handlers.h"
 #include "handlers/settings_text_filters.h"
 #include "settings_state.h"
@@ -12,7 +13,15 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "../common/small_disk.h"
 
 namespace vurnal::handlers {
 namespace {
@@ -211,7 +220,7 @@ TEST_F(SettingsFormTest, MissingFileIsWrittenEvenWhenTheFormMatchesTheDefaults) 
 
 TEST_F(SettingsFormTest, FailedWriteIsLoggedAndTheRestStillHappens) {
     // settings.json cannot be replaced: its temporary name is taken by a folder.
-    fs::create_directories(folder / "settings.json.tmp");
+    fs::create_directories(folder / "settings.json.part");
     LogCapture log;
     auto& st = w.settings();
     st.set_company_name(u("Nowa"));
@@ -289,6 +298,70 @@ TEST_F(SettingsFormTest, UiScaleWithoutWindowDoesNothing) {
     h->ui_scale_handler(120);
     EXPECT_EQ(other.settings().ui_scale_percent(), 100);
     EXPECT_FALSE(fs::exists(settings_file()));
+}
+
+// The settings writer runs for the test and is stopped (flushed) at its end.
+struct RunningWriter {
+    RunningWriter(const fs::path& path, app::SettingsWriter::FailureReport report) {
+        app::start_settings_writer_at(path.string(), std::move(report));
+    }
+    ~RunningWriter() { app::stop_settings_writer(); }
+};
+
+TEST_F(SettingsFormTest, WritesWaitOffTheUiThreadAndTheLastKeystrokeIsOnDiskAtClose) {
+    // The temporary name is a pipe: the writer's open waits until the test
+    // reads it, as a stalled disk would.
+    const std::string pipe = settings_file().string() + ".part";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::mutex m;
+    std::vector<std::thread::id> failed_on;
+    RunningWriter writer(settings_file(), [&](std::string) {
+        std::lock_guard lock(m);
+        failed_on.push_back(std::this_thread::get_id());
+    });
+    auto& st = w.settings();
+    for (const char* typed : {"F", "Fi", "Fir", "Firm"}) {
+        st.set_company_name(u(typed));
+        Q_EMIT st.save_settings();  // returns while the writer waits
+    }
+    EXPECT_EQ(app::load_settings().company_name, "Firm") << "readers see the latest record";
+
+    std::string piped;
+    std::thread reader([&] {
+        int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buf[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) piped.append(buf, size_t(n));
+        if (fd >= 0) ::close(fd);
+    });
+    reader.join();
+    EXPECT_NE(piped.find("\"company_name\":\"F"), std::string::npos) << piped;
+
+    // A pipe cannot be flushed to disk: that write fails, on the writer's thread.
+    ASSERT_TRUE(wait_until([&] { std::lock_guard lock(m); return !failed_on.empty(); }));
+    {
+        std::lock_guard lock(m);
+        EXPECT_EQ(failed_on.size(), 1u);
+        EXPECT_NE(failed_on[0], std::this_thread::get_id());
+    }
+    st.set_company_name(u("Firma"));
+    Q_EMIT st.save_settings();
+    app::stop_settings_writer();  // the program's close
+    EXPECT_EQ(app::load_settings_from(settings_file().string(), [] { return app::Settings{}; }).company_name, "Firma");
+    EXPECT_FALSE(fs::exists(pipe));
+}
+
+TEST_F(SettingsFormTest, SettingThatCannotBeWrittenShowsItWasNotSaved) {
+    vurnal::test::SmallDisk disk(64 * 1024);
+    if (!disk.mounted || !disk.read_only()) GTEST_SKIP() << "no read-only tmpfs can be mounted here";
+    RunningWriter writer(disk.dir / "settings.json",
+                         settings_failure_report(UiHandle(&w.root), w.settings(), w.window));
+    w.settings().set_company_name(u("Nowa"));
+    Q_EMIT w.settings().save_settings();
+    ASSERT_TRUE(wait_until([&] { return !w.root.calls.empty(); }));
+    EXPECT_EQ(w.root.calls, std::vector<std::string>{"file_failure"});
+    EXPECT_EQ(w.settings().file_failure_kind(), static_cast<int>(FileFailure::SettingsNotSaved));
+    EXPECT_FALSE(w.settings().file_failure_reason().isEmpty());
+    EXPECT_EQ(w.settings().company_name(), u("Nowa")) << "the form keeps what was typed";
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ public:
               {&SettingsRoot::show_db_read_failed_popup, "db_read_failed"},
               {&SettingsRoot::show_import_format_error_popup, "import_format_error"},
               {&SettingsRoot::show_db_export_popup, "db_export"},
-              {&SettingsRoot::show_db_import_options_popup, "db_import_options"}})
+              {&SettingsRoot::show_db_import_options_popup, "db_import_options"},
+              {&SettingsRoot::show_file_failure_popup, "file_failure"}})
             connect(this, signal, this, [this, n = std::string(name)] { calls.push_back(n); });
     }
     double ui_scale = 1.0;
@@ -54,6 +55,7 @@ Q_SIGNALS:
     void show_import_format_error_popup();
     void show_db_export_popup();
     void show_db_import_options_popup();
+    void show_file_failure_popup();
 };
 
 struct SettingsWindow {

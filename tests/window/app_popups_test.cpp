@@ -683,6 +683,11 @@ TEST_P(PopupScreenshots, EveryPopup) {
         {"db-import-done", [&] { facade_->raise("show_db_import_done_popup"); }},
         {"db-import-failed", [&] { facade_->raise("show_db_import_failed_popup"); }},
         {"import-format-error", [&] { facade_->raise("show_import_format_error_popup"); }},
+        {"file-failure", [&] {
+             globals_->settings_state()->set_file_failure_kind(2);
+             globals_->settings_state()->set_file_failure_reason(QStringLiteral("No space left on device"));
+             facade_->raise("show_file_failure_popup");
+         }},
         {"get-events", [&] {
              facade_->raise("show_get_events_popup");
              facade_->set_fetched_event_count(57);
@@ -704,7 +709,8 @@ TEST_P(PopupScreenshots, EveryPopup) {
                                     "db_export_popup_id", "db_import_options_popup_id", "events_fetch_failed_popup_id",
                                     "wifi_result_popup_id", "clear_recorder_data_popup_id", "time_sync_popup_id",
                                     "close_update_popup_id", "import_done_popup_id", "db_import_done_popup_id",
-                                    "db_import_failed_popup_id", "import_format_error_popup_id", "get_events_popup_id"})
+                                    "db_import_failed_popup_id", "import_format_error_popup_id", "file_failure_popup_id",
+                                    "get_events_popup_id"})
             close_popup(popup(id_name));
         settle();
         ASSERT_EQ(open_popup_count(), 0);

@@ -49,6 +49,7 @@ TEST_F(WindowTest, EveryPopupKindOpensOnceAndClosesThroughItsButton) {
         {"db_read_failed_popup_id", [](W& w) { w.raise("show_db_read_failed_popup"); }, "Błąd bazy danych"},
         {"import_format_error_popup_id", [](W& w) { w.raise("show_import_format_error_popup"); },
          "Błąd formatu pliku"},
+        {"file_failure_popup_id", [](W& w) { w.raise("show_file_failure_popup"); }, "Eksport"},
         {"events_fetch_failed_popup_id", [](W& w) { w.raise("show_events_fetch_failed_popup"); },
          "Pobieranie zdarzeń zakończone niepowodzeniem"},
     };
@@ -249,6 +250,34 @@ TEST_F(WindowTest, ImportPopupsShowTheSettingsCounts) {
     EXPECT_EQ(text_of(p, "error"), QStringLiteral("database disk image is malformed"));
     // The layout grows at its next polish, which comes with the next frame.
     EXPECT_TRUE(QTest::qWaitFor([&] { return p->property("height").toDouble() > short_height; }));
+}
+
+TEST_F(WindowTest, FileFailurePopupSaysWhatWasNotWrittenAndWhy) {
+    load();
+    auto* s = globals_->settings_state();
+    struct Case { int kind; const char* title; const char* message; };
+    const Case cases[] = {
+        {0, "Eksport", "Eksport bazy danych nie powiódł się."},
+        {1, "Eksport", "Eksport zanonimizowanej bazy danych nie powiódł się."},
+        {2, "Eksport", "Eksport pracowników nie powiódł się."},
+        {3, "Eksport", "Eksport logów nie powiódł się."},
+        {4, "Ustawienia", "Nie zapisano zmiany ustawień."},
+    };
+    for (const auto& c : cases) {
+        s->set_file_failure_kind(c.kind);
+        s->set_file_failure_reason(QStringLiteral("<b>No space left on device</b>"));
+        facade_->raise("show_file_failure_popup");
+        QObject* p = popup("file_failure_popup_id");
+        ASSERT_NE(p, nullptr) << c.kind;
+        EXPECT_EQ(text_of(p, "header"), QString::fromUtf8(c.title)) << c.kind;
+        EXPECT_EQ(text_of(p, "message"), QString::fromUtf8(c.message)) << c.kind;
+        EXPECT_EQ(text_of(p, "error"), QStringLiteral("<b>No space left on device</b>")) << c.kind;
+        EXPECT_EQ(open_popup_count(), 1) << c.kind;
+    }
+    // What the popup shows is the failure it was opened for.
+    s->set_file_failure_reason(QStringLiteral("later"));
+    settle();
+    EXPECT_EQ(text_of(popup("file_failure_popup_id"), "error"), QStringLiteral("<b>No space left on device</b>"));
 }
 
 TEST_F(WindowTest, CloseUpdatePopupInstallsOrClosesWithoutInstalling) {

@@ -66,6 +66,11 @@ class SettingsState : public GlobalBase {
     VURNAL_PROPERTY(QVariantList, tags_import_counts, (QVariantList{0, 0, 0, 0}))
     VURNAL_PROPERTY(QVariantList, workers_import_counts, (QVariantList{0, 0, 0, 0}))
 
+    // The file failure popup: what failed (0 database export, 1 anonymised
+    // export, 2 workers export, 3 log export, 4 settings not saved) and why.
+    VURNAL_PROPERTY(int, file_failure_kind, 0)
+    VURNAL_PROPERTY(QString, file_failure_reason, {})
+
     VURNAL_PROPERTY(bool, export_choice, false)
     VURNAL_PROPERTY(bool, import_choice, true)
     // While set, the navigation other than the settings button is locked.

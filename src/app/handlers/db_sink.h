@@ -11,13 +11,30 @@
 #include <string>
 
 namespace vurnal::globals {
+class SettingsState;
 class SharedGlobals;
 class WorkersState;
 }  // namespace vurnal::globals
+namespace vurnal::window {
+class MainWindow;
+}
 
 namespace vurnal::handlers {
 
 class DeviceModel;
+
+// The failures the file failure popup tells apart; the database exports
+// keep the numbers of their db::ExportKind.
+enum class FileFailure : int {
+    DatabaseExport = 0,
+    AnonymisedExport = 1,
+    WorkersExport = 2,
+    LogExport = 3,
+    SettingsNotSaved = 4,
+};
+// Fills the popup's values and raises `show_file_failure_popup` on the window.
+void show_file_failure(globals::SettingsState& settings, window::MainWindow* window, FileFailure kind,
+                       const std::string& reason);
 
 // The workers page's visible rows: the rows of `all_worker_rows` whose display
 // name, position, department or card tokens hold the filter (case-insensitive).
@@ -61,6 +78,7 @@ public:
     void identity_merged(std::string old_identity, std::string new_mac) override;
     void identity_merge_failed(std::string old_identity, std::string text) override;
     void backup_finished(std::string reason, bool ok) override;
+    void export_failed(db::ExportKind kind, std::string reason) override;
 
 private:
     QPointer<globals::SharedGlobals> globals_;

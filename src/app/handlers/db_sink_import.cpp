@@ -22,7 +22,18 @@ void show_popup(globals::SharedGlobals* globals, const std::shared_ptr<DeviceMod
         QMetaObject::invokeMethod(root, callback, Qt::DirectConnection);
 }
 
+void fill_file_failure(globals::SettingsState& settings, FileFailure kind, const std::string& reason) {
+    settings.set_file_failure_kind(static_cast<int>(kind));
+    settings.set_file_failure_reason(QString::fromStdString(reason));
+}
+
 }  // namespace
+
+void show_file_failure(globals::SettingsState& settings, window::MainWindow* window, FileFailure kind,
+                       const std::string& reason) {
+    fill_file_failure(settings, kind, reason);
+    if (window && window->alive()) window->raise("show_file_failure_popup");
+}
 
 // Outcomes of the imports: the popup's values first, then the popup.
 // The import counts are kept as [added, unused (0), read, skipped].
@@ -59,6 +70,12 @@ void GlobalsDbSink::database_read_failed(std::string text) {
     if (!globals_) return;
     globals_->settings_state()->set_db_read_message(QString::fromStdString(text));
     show_popup(globals_, devices_, "show_db_read_failed_popup");
+}
+
+void GlobalsDbSink::export_failed(db::ExportKind kind, std::string reason) {
+    if (!globals_) return;
+    fill_file_failure(*globals_->settings_state(), static_cast<FileFailure>(kind), reason);
+    show_popup(globals_, devices_, "show_file_failure_popup");
 }
 
 }  // namespace vurnal::handlers

@@ -1,13 +1,14 @@
 #include "import_export_handlers.h"
 
 #include "app_paths.h"
+#include "db_sink.h"
+#include "common/file_sync.h"
 #include "common/log.h"
 #include "file_choices.h"
 #include "settings_state.h"
 #include "window/main_window.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <filesystem>
@@ -59,24 +60,9 @@ std::optional<std::string> copy_file_whole(const std::string& from, const std::s
     if (same_file(from, to)) return std::string("source and target are the same file");
     QFile in(q(from));
     if (!in.open(QIODevice::ReadOnly)) return in.errorString().toStdString();
-    QSaveFile out(q(to));
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString().toStdString();
-    char buf[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            out.cancelWriting();
-            return in.errorString().toStdString();
-        }
-        if (n == 0) break;
-        if (out.write(buf, n) != n) {
-            const std::string err = out.errorString().toStdString();
-            out.cancelWriting();
-            return err;
-        }
-    }
-    if (!out.commit()) return out.errorString().toStdString();
-    return std::nullopt;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) return in.errorString().toStdString();
+    return write_whole_file(to, std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 ImportExportHandlers::ImportExportHandlers(globals::SettingsState* settings, window::MainWindow* window,
@@ -141,8 +127,10 @@ void ImportExportHandlers::export_logs() {
     if (!path) return;
     // Lines the loggers still hold go to the file first.
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->flush(); });
-    if (auto err = copy_file_whole(log_path_, *path))
+    if (auto err = copy_file_whole(log_path_, *path)) {
         vurnal::log::get()->error("Błąd kopiowania pliku logów: {}", *err);
+        if (settings_) show_file_failure(*settings_, window_, FileFailure::LogExport, *err);
+    }
 }
 
 void ImportExportHandlers::import_logo() {

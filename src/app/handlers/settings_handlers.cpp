@@ -2,6 +2,8 @@
 
 #include "file_choices.h"
 
+#include "db_sink.h"
+
 #include "common/log.h"
 #include "common/process_values.h"
 #include "lang/language.h"
@@ -182,6 +184,16 @@ void SettingsHandlers::ui_scale_handler(int percent) {
     st->set_ui_scale_percent(p);
     if (auto* w = qobject_cast<QWindow*>(root)) app::apply_ui_scale(*w, p);
     if (auto err = store(loaded, next)) vurnal::log::get()->error("Nie udało się zapisać skali interfejsu: {}", *err);
+}
+
+app::SettingsWriter::FailureReport settings_failure_report(UiHandle ui, globals::SettingsState& settings,
+                                                           window::MainWindow& window) {
+    return [ui, st = QPointer<globals::SettingsState>(&settings),
+            w = QPointer<window::MainWindow>(&window)](std::string error) {
+        post_to_ui(ui, [st, w, error](QObject&) {
+            if (st) show_file_failure(*st, w.data(), FileFailure::SettingsNotSaved, error);
+        });
+    };
 }
 
 std::shared_ptr<SettingsHandlers> connect_settings_handlers(globals::SharedGlobals& globals,

@@ -3,7 +3,9 @@
 // switched, the UI scale applied. UI thread only.
 #include "common/channel.h"
 #include "db/commands.h"
+#include "common/post.h"
 #include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 #include <QPointer>
 
@@ -72,6 +74,11 @@ private:
     std::optional<int32_t> sent_name_order_;
     std::optional<int32_t> sent_date_format_;
 };
+
+// The settings writer's failure report: the error goes to the UI thread
+// through the posting helper and shows the file failure popup ("not saved").
+app::SettingsWriter::FailureReport settings_failure_report(UiHandle ui, globals::SettingsState& settings,
+                                                           window::MainWindow& window);
 
 // Connects `save_settings`, `change_language` and `set_ui_scale` of the
 // settings global. Start-up calls it after it has filled the settings global

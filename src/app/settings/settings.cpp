@@ -1,18 +1,19 @@
 #include "settings/settings.h"
+#include "settings/settings_writer.h"
 
 #include "app_paths.h"
+#include "common/file_sync.h"
 #include "common/json_reader.h"
 #include "common/log.h"
 #include "lang/language.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace vurnal::app {
 
@@ -58,7 +59,43 @@ Settings load_settings_from(const std::string& path, const std::function<Setting
     return std::get<Settings>(parsed);
 }
 
+namespace {
+// The running writer, when the program has started one.
+std::mutex writer_mutex;
+std::shared_ptr<SettingsWriter> writer;
+
+std::shared_ptr<SettingsWriter> running_writer() {
+    std::lock_guard lock(writer_mutex);
+    return writer;
+}
+}  // namespace
+
+void start_settings_writer_at(const std::string& path, SettingsWriter::FailureReport on_failure) {
+    auto w = std::make_shared<SettingsWriter>(path, load_settings_from(path, [] { return settings_default(); }),
+                                              std::move(on_failure));
+    std::shared_ptr<SettingsWriter> old;
+    {
+        std::lock_guard lock(writer_mutex);
+        old = std::exchange(writer, std::move(w));
+    }
+    if (old) old->flush();
+}
+
+void start_settings_writer(SettingsWriter::FailureReport on_failure) {
+    if (auto path = settings_path()) start_settings_writer_at(*path, std::move(on_failure));
+}
+
+void stop_settings_writer() {
+    std::shared_ptr<SettingsWriter> old;
+    {
+        std::lock_guard lock(writer_mutex);
+        old = std::exchange(writer, nullptr);
+    }
+    if (old) old->flush();
+}
+
 Settings load_settings() {
+    if (auto w = running_writer()) return w->current();
     auto path = settings_path();
     if (!path) return settings_default();
     return load_settings_from(*path, [] { return settings_default(); });
@@ -67,43 +104,14 @@ Settings load_settings() {
 std::optional<std::string> save_settings_to(const std::string& path, const Settings& s) {
     auto text = settings_to_json(s);
     if (text.index() == 1) return std::get<1>(text);
-    const std::string& bytes = std::get<0>(text);
-
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string(std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        std::string err = std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::close(fd) != 0) {
-        std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    return std::nullopt;
+    return write_whole_file(path, std::get<0>(text));
 }
 
 std::optional<std::string> save_settings(const Settings& s) {
+    if (auto w = running_writer()) {
+        w->store(s);
+        return std::nullopt;
+    }
     auto path = settings_path();
     if (!path) return std::string("Failed to get document directory");
     return save_settings_to(*path, s);

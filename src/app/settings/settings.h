@@ -1,7 +1,7 @@
 #pragma once
 // The user's options and the remembered window state, stored as settings.json
-// in the application folder. Every reader loads a fresh record; every writer
-// loads, changes its own keys and saves the whole record.
+// in the application folder. Every reader loads the current record; every
+// writer loads, changes its own keys and saves the whole record.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,10 +75,14 @@ std::optional<std::string> settings_path();
 
 // Reads settings.json; never fails (defaults on any problem, logged as stated).
 Settings load_settings_from(const std::string& path, const std::function<Settings()>& defaults);
+// While the settings writer runs (settings_writer.h), its latest record.
 Settings load_settings();
 // Writes the whole record (temporary file in the same folder, flush, rename).
 // Returns an error text on failure.
 std::optional<std::string> save_settings_to(const std::string& path, const Settings& s);
+// While the settings writer runs, the record is handed to it and written off
+// the caller's thread (a failure is reported through the writer); else as
+// save_settings_to.
 std::optional<std::string> save_settings(const Settings& s);
 
 // Load, change, save under one process-wide lock, so that two writers never
