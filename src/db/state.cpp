@@ -326,6 +326,23 @@ Result<DbState> load_workers_and_tags(Db& db) {
             }
         }
         if (rc != SQLITE_DONE) return R::fail(st->errmsg());
+        // By first name, then last name, in the interface language's order,
+        // not in the bytes' order the table's index would give.
+        std::vector<std::string_view> first, last;
+        for (const auto& w : state.workers) {
+            first.push_back(w.firstName);
+            last.push_back(w.lastName);
+        }
+        const auto by_first = collation_ranks(first), by_last = collation_ranks(last);
+        std::vector<size_t> order(state.workers.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return std::tuple(by_first[a], by_last[a]) < std::tuple(by_first[b], by_last[b]);
+        });
+        std::vector<Worker> sorted;
+        sorted.reserve(order.size());
+        for (size_t i : order) sorted.push_back(std::move(state.workers[i]));
+        state.workers = std::move(sorted);
     }
     {
         auto st = db.prepare("SELECT c.id, c.token, c.worker_id, w.first_name, w.last_name FROM cards c LEFT JOIN workers w ON c.worker_id = w.id");

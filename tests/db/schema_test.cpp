@@ -148,3 +148,19 @@ TEST(DbSchema, AWriteWaitsForAnotherConnectionsReadLock) {
     EXPECT_FALSE(written) << *written;
     EXPECT_EQ(scalar(d.db(), "SELECT count(*) FROM workers"), "1");
 }
+
+TEST(DbSchema, WorkersLoadInTheLanguagesOrderOfTheirNames) {
+    TempDir d;
+    auto db = init_db_schema_at(d.db().string());
+    ASSERT_TRUE(db) << db.error();
+    // The unique index on the names would list them in byte order: "Z" < "a" < "Ł".
+    sql(d.db(), "INSERT INTO workers (first_name, last_name) VALUES "
+                "('Łukasz', 'Nowak'), ('anna', 'Lis'), ('Zenon', 'Kos'), ('Lech', 'Ąk'), ('Anna', 'Żak'), ('Anna', 'Lis'), "
+                "('Świętosław', 'Bąk'), ('Sara', 'Ćma')");
+    auto state = load_workers_and_tags(*db);
+    ASSERT_TRUE(state) << state.error();
+    std::vector<std::string> names;
+    for (const auto& w : state->workers) names.push_back(w.firstName + " " + w.lastName);
+    EXPECT_EQ(names, (std::vector<std::string>{"anna Lis", "Anna Lis", "Anna Żak", "Lech Ąk", "Łukasz Nowak", "Sara Ćma",
+                                               "Świętosław Bąk", "Zenon Kos"}));
+}

@@ -53,7 +53,8 @@ Item {
         function test_policies(data) {
             const panel = create({ v_policy: data.v_policy, viewport_width: 100, viewport_height: data.height })
             compare(panel.v_bar_visible, data.visible)
-            compare(panel.visible_width, data.visible ? 186 : 200)
+            // The bar lies over the content: the visible area stays the whole panel.
+            compare(panel.visible_width, 200)
         }
 
         function test_arrows_stop_at_both_ends() {
@@ -111,22 +112,24 @@ Item {
             verify(panel.v_bar_visible && panel.h_bar_visible)
             compare(panel.v_track, 86)
             compare(panel.h_track, 186)
-            compare(panel.max_scroll_y, 300 - 86)
-            compare(panel.v_thumb, Math.max(86 / 300 * (86 - 32), 16))
+            compare(panel.max_scroll_y, 300 - 100)
+            compare(panel.v_thumb, Math.max(100 / 300 * (86 - 32), 16))
         }
 
-        function test_one_bar_can_make_the_other_needed() {
-            // Fits vertically until the horizontal bar takes 14 px.
+        function test_a_bar_takes_no_room_from_the_content() {
+            // The horizontal bar lies over the bottom 14 px: content that fits stays unscrolled.
             const panel = create({ viewport_width: 300, viewport_height: 95 })
             verify(panel.h_bar_visible)
-            verify(panel.v_bar_visible)
+            verify(!panel.v_bar_visible)
+            compare(panel.visible_height, 100)
+            compare(panel.max_scroll_y, -5)
         }
 
         function test_content_kept_as_wide_as_the_visible_area() {
             const panel = create({ fit_content_width: true, viewport_height: 300 })
             verify(panel.v_bar_visible)
             verify(!panel.h_bar_visible)
-            compare(panel.content_item.width, 186)
+            compare(panel.content_item.width, 200)
         }
 
         function test_thumb_drag() {

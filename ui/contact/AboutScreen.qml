@@ -48,7 +48,7 @@ Item {
         objectName: "contact_scroll"
         anchors.fill: parent
         // The content is as wide as the view unless its rows need more.
-        fit_content_width: screen.content_min_width <= panel.width - panel.bar_thickness
+        fit_content_width: screen.content_min_width <= panel.width
         viewport_width: screen.content_min_width
         viewport_height: rows.implicitHeight + 40
 

@@ -221,7 +221,10 @@ DialogFrame {
         Item {
             id: date_group
             anchors.fill: parent
-            readonly property real box_width: (width - 8) / 3
+            // The month's name takes the room the day's and year's digits leave.
+            readonly property real day_width: Math.round((width - 8) * 0.25)
+            readonly property real year_width: Math.round((width - 8) * 0.28)
+            readonly property real month_width: width - 8 - day_width - year_width
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: -2
@@ -234,7 +237,7 @@ DialogFrame {
                 id: day_box
                 objectName: "day_box"
                 x: 0
-                width: date_group.box_width
+                width: date_group.day_width
                 height: 30
                 min_width: 0
                 model: DateMath.event_day_choices()
@@ -247,8 +250,8 @@ DialogFrame {
             ChoiceBox {
                 id: month_box
                 objectName: "month_box"
-                x: date_group.box_width + 4
-                width: date_group.box_width
+                x: date_group.day_width + 4
+                width: date_group.month_width
                 height: 30
                 min_width: 0
                 model: UiTexts.month_names
@@ -257,8 +260,8 @@ DialogFrame {
             ChoiceBox {
                 id: year_box
                 objectName: "year_box"
-                x: 2 * (date_group.box_width + 4)
-                width: date_group.box_width
+                x: date_group.day_width + date_group.month_width + 8
+                width: date_group.year_width
                 height: 30
                 min_width: 0
                 model: DateMath.event_year_choices()

@@ -30,9 +30,8 @@ Item {
     readonly property real row_height: 34
     readonly property real columns_width: worker_column_width + tag_column_width + datetime_column_width
                                           + type_column_width + source_column_width + notes_column_width
-    // As wide as the view beside the vertical bar, or as wide as the columns need.
-    readonly property bool rows_overflow: row_count * row_height > table_body.height
-    readonly property real content_width: Math.max(table_body.width - (rows_overflow ? table_scroll.bar_thickness : 0),
+    // As wide as the view, or as wide as the columns need; the vertical bar lies over the rows.
+    readonly property real content_width: Math.max(table_body.width,
                                                    columns_width)
     // The notes column takes what the others leave.
     readonly property real notes_width: content_width - worker_column_width - tag_column_width

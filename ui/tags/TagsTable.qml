@@ -20,11 +20,10 @@ Item {
 
     readonly property int row_count: rows ? rows.count : 0
     readonly property real visible_height: Math.max(0, height - 34)
-    // As wide as the list beside its vertical bar, or as wide as the columns need.
-    readonly property bool rows_overflow: row_count * 34 > visible_height
+    // As wide as the view, or as wide as the columns need; the vertical bar lies over the rows.
     readonly property real content_width: row_count === 0
         ? table.width
-        : Math.max(table.width - (rows_overflow ? table_scroll.bar_thickness : 0), column_1_width + column_2_min_width)
+        : Math.max(table.width, column_1_width + column_2_min_width)
     readonly property alias table_scroll: table_scroll
     readonly property alias table_rows: table_rows
     readonly property alias table_focus: table_focus

@@ -111,7 +111,7 @@ Item {
         height: root.height
         text: root.text
         textFormat: Text.PlainText
-        font.pixelSize: WidgetTheme.default_font_size
+        font.pixelSize: WidgetTheme.default_font_size * 1.0766
         font.weight: 400
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -3,6 +3,8 @@ import QtQuick.Layouts
 
 // Clipped viewport with two scroll bars of its own, each with an arrow button at both ends.
 // Children become the content; the embedder sets the content size in viewport_width/height.
+// The bars lie over the content's edge (the rows or the padding there); they take no room
+// from it, so the visible area is the whole panel.
 Item {
     id: root
 
@@ -22,10 +24,12 @@ Item {
     // 0 as needed, 2 always shown, anything else never shown.
     property int h_policy: 0
     property int v_policy: 0
+    // False: the wheel over the content leaves it where it is; only the bars scroll it.
+    property bool wheel_over_content: true
 
     readonly property real content_width: fit_content_width ? Math.max(visible_width, min_content_width) : viewport_width
-    readonly property real visible_width: width - (v_bar_visible ? bar_thickness : 0)
-    readonly property real visible_height: height - (h_bar_visible ? bar_thickness : 0)
+    readonly property real visible_width: width
+    readonly property real visible_height: height
     readonly property real max_scroll_x: content_width - visible_width
     readonly property real max_scroll_y: viewport_height - visible_height
 
@@ -114,33 +118,13 @@ Item {
 
     // ---- bar visibility ----
 
-    function bars_for(v_shown, h_shown) {
-        const cw = fit_content_width ? Math.max(width - (v_shown ? bar_thickness : 0), min_content_width) : viewport_width
-        const v = v_policy === 2 || (v_policy === 0 && viewport_height - (height - (h_shown ? bar_thickness : 0)) > 0)
-        const h = h_policy === 2 || (h_policy === 0 && cw - (width - (v_shown ? bar_thickness : 0)) > 0)
-        return [v, h]
-    }
-
-    property bool _updating: false
     function update_bars() {
-        if (_updating) return
-        _updating = true
-        let v = false, h = false
-        for (let i = 0; i < 4; ++i) {
-            const next = bars_for(v, h)
-            if (next[0] === v && next[1] === h) break
-            v = next[0] || v
-            h = next[1] || h
-        }
-        v_bar_visible = v
-        h_bar_visible = h
-        _updating = false
+        const content_w = fit_content_width ? Math.max(width, min_content_width) : viewport_width
+        v_bar_visible = v_policy === 2 || (v_policy === 0 && viewport_height - height > 0)
+        h_bar_visible = h_policy === 2 || (h_policy === 0 && content_w - width > 0)
         // Read the sizes directly: dependent bindings may not have caught up yet.
-        const visible_w = width - (v ? bar_thickness : 0)
-        const visible_h = height - (h ? bar_thickness : 0)
-        const content_w = fit_content_width ? Math.max(visible_w, min_content_width) : viewport_width
-        viewport_x = clamp_offset(viewport_x, content_w - visible_w)
-        viewport_y = clamp_offset(viewport_y, viewport_height - visible_h)
+        viewport_x = clamp_offset(viewport_x, content_w - width)
+        viewport_y = clamp_offset(viewport_y, viewport_height - height)
     }
 
     onWidthChanged: update_bars()
@@ -169,6 +153,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.NoButton
+            enabled: root.wheel_over_content
             onWheel: (wheel) => {
                 const d = root.wheel_delta(wheel)
                 const used_y = root.max_scroll_y > 0 && root.apply_wheel(true, d.y)

@@ -23,11 +23,13 @@ ScrollPanel {
     height: preferred_height + (scrolls ? bar_thickness : 0)
     v_policy: 1
     h_policy: 0
+    wheel_over_content: false
     viewport_width: Math.max(width, content_minimum_width)
-    viewport_height: preferred_height
+    viewport_height: height
 
     ToolbarCard {
         id: toolbar_card
+        y: (strip.height - strip.preferred_height) / 2
         width: strip.viewport_width
     }
 }

@@ -25,9 +25,8 @@ Item {
     readonly property int row_count: rows ? rows.count : 0
     readonly property real columns_minimum_width: name_column_width + position_column_width
                                                   + department_column_width + tags_column_min_width
-    // As wide as the view beside the vertical bar, or as wide as the columns need.
-    readonly property bool rows_overflow: table_rows.contentHeight > table_body.height
-    readonly property real content_width: Math.max(table_body.width - (rows_overflow ? table_scroll.bar_thickness : 0),
+    // As wide as the view, or as wide as the columns need; the vertical bar lies over the rows.
+    readonly property real content_width: Math.max(table_body.width,
                                                    columns_minimum_width)
     readonly property alias table_scroll: table_scroll
     readonly property alias table_rows: table_rows
