@@ -226,6 +226,36 @@ Item {
             verify(cell_of_day(picker, 11).is_picked)
         }
 
+        // The day grid by keys alone: Tab reaches it after the month, the
+        // arrows move the pick by a day or a week within the month, the focus
+        // frame sits on the picked day and Return chooses it.
+        function test_day_grid_by_keys() {
+            const popup = createTemporaryObject(popup_component, scene, { day: 2, month: 12, year: 2030 })
+            const chosen = spy(popup, "date_chosen")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const grid = popup.picker.day_grid
+            verify(popup.picker.year_choice.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(popup.picker.month_choice.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(grid.activeFocus)
+            const steps = [[Qt.Key_Right, 3], [Qt.Key_Down, 10], [Qt.Key_Up, 3], [Qt.Key_Up, 1], [Qt.Key_Left, 1],
+                           [Qt.Key_Down, 8], [Qt.Key_Down, 15], [Qt.Key_Down, 22], [Qt.Key_Down, 29],
+                           [Qt.Key_Down, 31], [Qt.Key_Right, 31], [Qt.Key_Left, 30]]
+            for (const [key, day] of steps) {
+                keyClick(key)
+                compare(popup.picker.picked_day, day, "key " + key)
+            }
+            verify(cell_of_day(popup.picker, 30).is_picked)
+            compare(chosen.count, 0)
+            keyClick(Qt.Key_Return)
+            compare(chosen.count, 1)
+            compare(chosen.signalArguments[0][0], 30)
+            compare(chosen.signalArguments[0][1], 12)
+            compare(chosen.signalArguments[0][2], 2030)
+        }
+
         function test_popup_hands_back_the_date() {
             const popup = createTemporaryObject(popup_component, scene, { day: 2, month: 12, year: 2030 })
             const chosen = spy(popup, "date_chosen")

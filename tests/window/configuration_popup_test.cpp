@@ -1,6 +1,7 @@
 // The recorder configuration popup in the main window: opened from a card's
 // configure button, drawn at the window's UI scale and centred in the
-// window, closed by Escape.
+// window, with the focus on its first control and Tab kept inside, closed
+// by Escape.
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -46,6 +47,18 @@ TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
     const QString dir = QStringLiteral(VURNAL_BUILD_DIR) + QStringLiteral("/window-screenshots");
     QDir().mkpath(dir);
     EXPECT_TRUE(window_->grabWindow().save(dir + QStringLiteral("/devices-configuration-125.png")));
+
+    // The focus opens on the first control, the tab bar, and Tab stays inside.
+    const auto focus_in_box = [&] {
+        for (QQuickItem* i = window_->activeFocusItem(); i; i = i->parentItem())
+            if (i == box) return true;
+        return false;
+    };
+    EXPECT_EQ(window_->activeFocusItem(), find_in(box, QStringLiteral("config_tab_bar")));
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(window_, Qt::Key_Tab);
+        EXPECT_TRUE(focus_in_box()) << "Tab " << i;
+    }
 
     QTest::keyClick(window_, Qt::Key_Escape);
     settle();

@@ -1,7 +1,9 @@
 // Page dialogs in the program's window by keys alone, against the real
-// database worker: each opens with the focus on its first field, is filled
+// database worker: each opens with the focus on its first control, is filled
 // and confirmed with the keyboard, and the result is read back from
-// vurnal.db. While a dialog is open the navigation takes no clicks.
+// vurnal.db. While a dialog is open the navigation takes no
+// clicks.
+#include <QPointer>
 #include <QTest>
 
 #include "popup_support.h"
@@ -10,7 +12,13 @@
 #include "../handlers/db_test_support.h"
 #include "db/schema.h"
 #include "db/worker.h"
+#include "device_info_model.h"
+#include "device_state.h"
+#include "handlers/db_command_port.h"
 #include "handlers/db_sink.h"
+#include "handlers/device_workers.h"
+#include "handlers/events_handlers.h"
+#include "handlers/report_handlers.h"
 #include "handlers/tags_handlers.h"
 #include "handlers/workers_handlers.h"
 #include "platform/documents.h"
@@ -40,6 +48,12 @@ void type_keys(QQuickWindow* window, const char* text) {
     for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
 }
 
+// Tab until the focus lies in `target`; false when it never gets there.
+bool tab_to(QQuickWindow* window, QObject* target) {
+    for (int i = 0; i < 20 && !focus_in(window, target); ++i) QTest::keyClick(window, Qt::Key_Tab);
+    return focus_in(window, target);
+}
+
 QObject* opened(QQuickItem* owner, const char* property) {
     QObject* d = nullptr;
     (void)wait_for([&] {
@@ -51,27 +65,62 @@ QObject* opened(QQuickItem* owner, const char* property) {
 
 }  // namespace
 
-TEST_F(WindowTest, PageDialogsAreFilledAndConfirmedByKeysAlone) {
+// The window with the real database worker and the page handlers connected
+// as start-up connects them.
+class KeyboardWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        using namespace vurnal;
+        handlers::testing::use_temp_home();
+        documents = std::filesystem::path(*platform::documents_dir()) / "keyboard_dialogs";
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(db::db_path(documents).parent_path());
+        load();
+        sink = std::make_shared<handlers::GlobalsDbSink>(globals_.get());
+        worker = db::start_db_worker(UiHandle(window_), sink, db::DbConfig{documents, nullptr});
+        handlers::connect_worker_handlers(*globals_->workers_state(), worker.sender);
+        handlers::connect_tag_handlers(*globals_->tags_state(), *globals_->workers_state(), worker.sender);
+        handlers::connect_events_handlers(*globals_, worker.sender);
+        handlers::connect_report_handlers(*globals_, worker.sender);
+    }
+    void TearDown() override {
+        devices.reset();
+        (void)worker.sender.send(vurnal::db::Shutdown{});
+        if (worker.thread.joinable()) worker.thread.join();
+        WindowTest::TearDown();
+    }
+
+    void send(vurnal::db::DbCommand command) { ASSERT_FALSE(worker.sender.send(std::move(command))); }
+    vurnal::handlers::testing::Rows db_rows(const char* sql) const {
+        const auto rows = vurnal::handlers::testing::read_db(vurnal::db::db_path(documents), sql);
+        return rows ? *rows : vurnal::handlers::testing::Rows{};
+    }
+    // Anna Nowak with the card 00A1B2C3D4, as the pages list her.
+    void store_a_worker_with_a_card() {
+        send(vurnal::db::AddWorker{"Anna", "Nowak", "", ""});
+        send(vurnal::db::AddTag{std::string("Anna Nowak"), "00A1B2C3D4", std::nullopt});
+        ASSERT_TRUE(wait_for([&] {
+            return db_rows("SELECT token FROM cards").size() == 1 &&
+                   globals_->events_state()->worker_names()->count() == 1;
+        }));
+    }
+    // Opens a page by its navigation button; the page item.
+    QQuickItem* show_page(const char* nav, const char* page) {
+        click(item(QString::fromLatin1(nav)));
+        settle();
+        return item(QString::fromLatin1(page));
+    }
+
+    std::filesystem::path documents;
+    std::shared_ptr<vurnal::handlers::GlobalsDbSink> sink;
+    vurnal::db::DbWorker worker;
+    std::unique_ptr<vurnal::handlers::DeviceWiring> devices;
+};
+
+TEST_F(KeyboardWindow, WorkerAndTagDialogsAreFilledAndConfirmedByKeysAlone) {
     using namespace vurnal;
-    handlers::testing::use_temp_home();
-    const auto documents = std::filesystem::path(*platform::documents_dir()) / "keyboard_dialogs";
-    std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(db::db_path(documents).parent_path());
-    load();
     auto* workers = globals_->workers_state();
     auto* tags = globals_->tags_state();
-    auto sink = std::make_shared<handlers::GlobalsDbSink>(globals_.get());
-    auto worker = db::start_db_worker(UiHandle(window_), sink, db::DbConfig{documents, nullptr});
-    struct Stop {
-        db::DbWorker& w;
-        ~Stop() { (void)w.sender.send(db::Shutdown{}); }
-    } stop{worker};
-    handlers::connect_worker_handlers(*workers, worker.sender);
-    handlers::connect_tag_handlers(*tags, *workers, worker.sender);
-    const auto db_rows = [&](const char* sql) {
-        const auto rows = handlers::testing::read_db(db::db_path(documents), sql);
-        return rows ? *rows : handlers::testing::Rows{};
-    };
 
     // Workers page: "Dodaj" opens the add dialog with the focus in its first
     // field; the navigation takes no click while it is open.
@@ -128,3 +177,61 @@ TEST_F(WindowTest, PageDialogsAreFilledAndConfirmedByKeysAlone) {
     EXPECT_TRUE(wait_for([&] { return tags_page->property("assign_dialog").value<QObject*>() == nullptr ||
                                       !assign->property("opened").toBool(); }));
 }
+
+// Events page: "Dodaj zdarzenie" opens on its worker box; Down picks the
+// worker (his card follows), the hour and minute are typed over the form's
+// and Return stores the event.
+TEST_F(KeyboardWindow, AddEventDialogIsFilledAndConfirmedByKeysAlone) {
+    store_a_worker_with_a_card();
+    QQuickItem* page = show_page("nav_events", "events_page");
+    ASSERT_NE(page, nullptr);
+    click(popup_support::find_in(page, QStringLiteral("add_button")));
+    QPointer<QObject> add = opened(page, "add_event_dialog");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(focus_in(window_, add->property("worker_box").value<QObject*>()));
+    QTest::keyClick(window_, Qt::Key_Down);
+    ASSERT_TRUE(wait_for([&] { return add->property("tag").toString() == QStringLiteral("00A1B2C3D4"); }));
+    QObject* time_fields = add->property("time_fields").value<QObject*>();
+    for (auto [field, text] : {std::pair{"hour_field", "07"}, std::pair{"minute_field", "05"}}) {
+        ASSERT_TRUE(tab_to(window_, time_fields->property(field).value<QObject*>())) << field;
+        QTest::keyClick(window_, Qt::Key_A, Qt::ControlModifier);
+        type_keys(window_, text);
+    }
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] {
+        return db_rows("SELECT c.token, e.event_source FROM events e JOIN cards c ON c.id = e.card_id "
+                       "WHERE e.occurred_at LIKE '%T07:05:00Z'") ==
+               vurnal::handlers::testing::Rows{{"00A1B2C3D4", "APP"}};
+    }));
+    EXPECT_TRUE(add.isNull() || !add->property("opened").toBool());
+}
+
+// Devices page: the delete question of a recorder opens on its confirm
+// button (it has no field) and Return removes the recorder from vurnal.db.
+TEST_F(KeyboardWindow, RecorderDeleteIsConfirmedByKeysAlone) {
+    using namespace vurnal;
+    devices = std::make_unique<handlers::DeviceWiring>(facade_.get(),
+                                                       std::make_shared<handlers::DbCommandDevicePort>(worker.sender));
+    devices->connect_handlers(facade_.get());
+    const std::string mac = "A4:CF:12:0B:3E:04";
+    send(db::InsertMac{572, 2, mac});
+    ASSERT_TRUE(wait_for([&] { return db_rows("SELECT mac FROM devices").size() == 1; }));
+    device::DeviceInfo offline;
+    offline.id = mac;
+    offline.usb_link_kind = 3;
+    offline.model_code = 572;
+    globals_->device_state()->devices()->replace_all({offline});
+    QQuickItem* page = show_page("nav_devices", "devices_page");
+    ASSERT_NE(page, nullptr);
+    QQuickItem* delete_button = popup_support::find_in(page, QStringLiteral("delete_button"));
+    ASSERT_NE(delete_button, nullptr);
+    ASSERT_TRUE(delete_button->isEnabled());
+    click(delete_button);
+    QPointer<QObject> question = opened(page, "delete_popup");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(focus_in(window_, question->property("confirm_button").value<QObject*>()));
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] { return db_rows("SELECT mac FROM devices").empty(); }));
+    EXPECT_TRUE(question.isNull() || !question->property("opened").toBool());
+}
+

@@ -84,11 +84,18 @@ Item {
 
     // Run by the page right after showing the popup.
     function after_show() {
-        content_scope.forceActiveFocus()
+        take_focus()
         started = true
     }
+    // Keyboard focus to the panel's first control that Tab reaches (the tab
+    // bar), as every dialog opens; without one, to the panel itself so that
+    // Escape still closes it.
     function take_focus() {
-        content_scope.forceActiveFocus()
+        const first = content_scope.nextItemInFocusChain(true)
+        let inside = false
+        for (let i = first; i && !inside; i = i.parent) inside = i === content_scope
+        if (inside) first.forceActiveFocus(Qt.TabFocusReason)
+        else content_scope.forceActiveFocus()
     }
 
     function save_alias(confirm) {

@@ -42,6 +42,7 @@ Column {
     readonly property alias month_choice: month_box
     readonly property alias weekday_labels: weekday_repeater
     readonly property alias day_cells: cells
+    readonly property alias day_grid: grid
 
     function pick_day(d) {
         if (d < 1) return
@@ -68,6 +69,15 @@ Column {
         picked_day = day
         picked_month = month
         picked_year = year
+    }
+    // Keyboard in the day grid: the pick moves by `delta` days within the
+    // shown month (from its first day when the pick lies in another month).
+    function move_pick(delta) {
+        if (picked_month !== shown_month || picked_year !== shown_year) {
+            pick_day(1)
+            return
+        }
+        pick_day(Math.max(1, Math.min(days_in_month, picked_day + delta)))
     }
     function cell_at(row, column) {
         return cells.itemAt(row * 7 + column)
@@ -160,11 +170,29 @@ Column {
             }
         }
 
+        // Tab reaches the grid after the month; the arrows move the pick a
+        // day (Left, Right) or a week (Up, Down) and Return, left to the
+        // dialog, chooses the picked day.
         Item {
             id: grid
+            objectName: "day_grid"
             width: picker.width
             height: 6 * picker.cell_height + 5 * picker.cell_spacing
-            Accessible.role: Accessible.NoRole
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Table
+            Accessible.name: picker.preview_text
+            Accessible.focusable: true
+
+            Keys.onPressed: (event) => {
+                switch (event.key) {
+                case Qt.Key_Left: picker.move_pick(-1); break
+                case Qt.Key_Right: picker.move_pick(1); break
+                case Qt.Key_Up: picker.move_pick(-7); break
+                case Qt.Key_Down: picker.move_pick(7); break
+                default: event.accepted = false; return
+                }
+                event.accepted = true
+            }
 
             Repeater {
                 id: cells
@@ -182,6 +210,19 @@ Column {
                                && picker.shown_year === picker.picked_year
                     onPicked: (d) => picker.pick_day(d)
                 }
+            }
+            // The focus frame on the picked day while the grid has the focus.
+            FocusBorder {
+                readonly property Item cell: {
+                    const here = picker.picked_month === picker.shown_month && picker.picked_year === picker.shown_year
+                    const index = here ? picker.first_weekday + picker.picked_day - 1 : -1
+                    return index >= 0 ? cells.itemAt(index) : null
+                }
+                visible: grid.activeFocus
+                x: cell ? cell.x : 0
+                y: cell ? cell.y : 0
+                width: cell ? cell.width : grid.width
+                height: cell ? cell.height : grid.height
             }
         }
     }
