@@ -73,6 +73,11 @@ TEST_F(WindowTest, SettingsUpdateButtonStartsTheDownloadOrTheVersionChoice) {
     EXPECT_TRUE(prop("app_update_progress_open").toBool());
     EXPECT_FALSE(update->use_debug_build());
     EXPECT_EQ(downloads, 1);
+    // The progress popup is modal; closed, it leaves the button to the clicks again.
+    QObject* progress = popup("app_update_progress_popup_id");
+    ASSERT_NE(progress, nullptr);
+    QMetaObject::invokeMethod(progress, "close");
+    QTRY_COMPARE(progress->property("visible").toBool(), false);
 
     // While the version choice is on, the button asks for the build instead.
     update->set_update_flag_a(true);

@@ -112,8 +112,8 @@ TEST_F(WindowTest, ConnectedCountEnablesFetchButtonWhichOpensTheDialog) {
     facade_->set_fetched_event_count(5);  // the button leaves the counters to the logic
     click(fetch);
     EXPECT_EQ(facade_->fetched_event_count(), 5);
-    click(fetch);  // a second click replaces the open dialog
-    EXPECT_EQ(clicked.count(), 2);
+    click(fetch);  // the open dialog is modal: the button beneath takes no click
+    EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(open_popup_count(), 1);
     EXPECT_FALSE(prop("tick_timer_running").toBool());
 
