@@ -60,7 +60,7 @@ TEST(UiTexts, PlJsonHoldsExactlyTheBuiltInTextsAndLists) {
 TEST(UiTexts, KeyGroupsHaveTheirSizesAndRules) {
     int by_rule[4] = {0, 0, 0, 0};
     for (const UiTextEntry& e : ui_text_entries()) ++by_rule[static_cast<int>(e.rule)];
-    EXPECT_EQ(by_rule[static_cast<int>(TextRule::Always)], 368);
+    EXPECT_EQ(by_rule[static_cast<int>(TextRule::Always)], 373);
     EXPECT_EQ(by_rule[static_cast<int>(TextRule::IfText)], 41);
     EXPECT_EQ(by_rule[static_cast<int>(TextRule::IfFilled)], 8);
     EXPECT_EQ(by_rule[static_cast<int>(TextRule::Fixed)], 6);

@@ -158,14 +158,14 @@ TEST_F(DbWiring, FilterAndSortWithPolishLetters) {
     // The page stores the filter; a sort and the next refresh keep applying it.
     state().set_worker_filter("a");
     Q_EMIT state().sort_workers(0, true);
-    EXPECT_EQ(shown("display_name"), (QStringList{"Jan Kowalski", "Zofia", "adam"}));
+    EXPECT_EQ(shown("display_name"), (QStringList{"adam", "Jan Kowalski", "Zofia"}));
     Q_EMIT state().add_worker("Łucja", "", "", "Warszawa");
     Q_EMIT state().add_worker("Piotr", "", "", "Olsztyn");
     settle();
     ASSERT_EQ(state().all_worker_rows()->count(), 5);
     EXPECT_EQ(sorted(shown("display_name")), sorted({"Jan Kowalski", "adam", "Zofia", "Łucja"}));
     Q_EMIT state().sort_workers(0, false);
-    EXPECT_EQ(shown("display_name"), (QStringList{"Łucja", "adam", "Zofia", "Jan Kowalski"}));
+    EXPECT_EQ(shown("display_name"), (QStringList{"Zofia", "Łucja", "Jan Kowalski", "adam"}));
 }
 
 TEST_F(DbWiring, ColumnWidthsFollowTheWindow) {

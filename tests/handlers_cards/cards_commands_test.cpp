@@ -197,7 +197,7 @@ TEST_F(CardCommands, WorkerSortKeysAndSelection) {
         QStringList names;
         int selected;
     } cases[] = {
-        {0, true, {"Zofia", "adam", "Łukasz"}, 2},  // bytes: upper case before lower, Ł last
+        {0, true, {"adam", "Łukasz", "Zofia"}, 1},  // Polish order: case aside, Ł after L
         {1, true, {"Zofia", "adam", "Łukasz"}, 2},
         {2, false, {"adam", "Zofia", "Łukasz"}, 2},
         {3, true, {"Łukasz", "Zofia", "adam"}, 0},

@@ -4,6 +4,8 @@
 #include "platform/file_dialog.h"
 #include "settings/settings.h"
 
+#include <filesystem>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -60,12 +62,13 @@ const std::vector<platform::FileFilter> kReportFilters = {
 
 TEST_F(RememberedFolders, RestoreStartsInBackupsUntilAFolderIsChosen) {
     const std::vector<platform::FileFilter> db = {{"Baza danych", {"db"}}};
+    const std::string backups = *app::app_folder() + "/Backups";
+    std::filesystem::create_directories(backups);
     dialogs->answer.reset();
     EXPECT_FALSE(app::open_file_dialog(db, "restore_backup"));
     dialogs->answer = chosen("kopia.db");
     EXPECT_EQ(app::open_file_dialog(db, "restore_backup"), chosen("kopia.db"));
     (void)app::open_file_dialog(db, "restore_backup");
-    const std::string backups = *app::app_folder() + "/Backups";
     ASSERT_EQ(dialogs->open_dirs.size(), 3u);
     EXPECT_EQ(dialogs->open_dirs[0], backups);  // cancelled: nothing remembered
     EXPECT_EQ(dialogs->open_dirs[1], backups);

@@ -1,5 +1,7 @@
 // The database replies of the events and reports pages applied to the
 // globals, the worker-list closure and the events table refresh.
+#include <string_view>
+
 #include "reports_test_support.h"
 
 #include "db/report_adapter.h"
@@ -76,7 +78,8 @@ db::Event event(int64_t id, const char* worker, const char* time, const char* ma
                 const char* type = "RFID", const char* source = "USB") {
     db::Event e;
     e.id = id;
-    e.workerID = 1;
+    // The ids the fixtures list the two workers under.
+    e.workerID = std::string_view(worker) == "Anna Nowak" ? 2 : 1;
     e.temp_workerName = worker;
     e.temp_tag = "AB01";
     e.temp_device_model = 563;

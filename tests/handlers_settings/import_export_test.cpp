@@ -7,6 +7,8 @@
 #include "handlers/settings_handlers.h"
 #include "settings_state.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -80,6 +82,7 @@ TEST_F(ImportExportTest, ImportAndRestoreDifferOnlyInTheirDialogKey) {
     const std::string import_file = (dir / "sub" / "other.db").string();
 
     // Restore: opened from the backup folder until one is remembered.
+    std::filesystem::create_directories(folder / "Backups");
     Q_EMIT w.settings().settings_action_c();
     EXPECT_TRUE(handlers->restore_mode());
     LogCapture log;

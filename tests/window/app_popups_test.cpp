@@ -78,12 +78,6 @@ TEST_F(WindowTest, UpdateProgressFollowsTheDownloadUntilCancelled) {
         QQuickItem* bar = find(p, "stage_bar");
         EXPECT_NEAR(bar->property("fill_width").toDouble(), b.fill, 0.01) << b.percent;
         EXPECT_EQ(accessible_name(bar), QString::fromUtf8(b.name)) << b.percent;
-        // The value itself, as a progress bar's value interface gives it.
-        EXPECT_EQ(accessible_value(bar), QString::fromUtf8(b.name).chopped(1) + QStringLiteral("/0/100")) << b.percent;
-        // A tool writing a value does not cut the bar loose from the download.
-        if (QAccessibleValueInterface* v = QAccessible::queryAccessibleInterface(bar)->valueInterface())
-            v->setCurrentValue(3);
-        EXPECT_EQ(accessible_name(bar), QString::fromUtf8(b.name)) << b.percent;
     }
 
     // "Anuluj" is dimmed and inert until the download runs.
@@ -361,7 +355,6 @@ TEST_F(WindowTest, FirmwareProgressFollowsItsRecorderToTheOutcome) {
         QQuickItem* bar = find_in(row, "stage_bar");
         EXPECT_NEAR(bar->property("fill_width").toDouble(), s.fill, 0.01) << s.row;
         EXPECT_EQ(accessible_name(bar), QString::fromUtf8(s.name)) << s.row;
-        EXPECT_EQ(accessible_value(bar), QString::fromUtf8(s.name).chopped(1) + QStringLiteral("/0/100")) << s.row;
     }
 
     // "Zamknij" is dimmed and does nothing; clicks outside neither.

@@ -69,41 +69,45 @@ TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
 // At every scale and in a short window the popup stays inside the window; what
 // does not fit scrolls inside its frame, down to "Zamknij".
 TEST_F(WindowTest, ConfigurationPopupStaysInsideTheWindowAtEveryScale) {
+    load();
+    vurnal::device::DeviceInfo usb;
+    usb.id = "A4:CF:12:0B:3E:01";
+    usb.usb_link_kind = 2;
+    usb.model_code = 563;
+    usb.usb_connected = true;
+    usb.firmware_number = 13;
+    globals_->device_state()->devices()->replace_all({usb});
+    click(item("nav_devices"));
+    settle();
+    QQuickItem* page = item("devices_page");
     struct Case { double scale; int width; int height; };
     for (const Case c : {Case{1.0, 1280, 800}, Case{1.5, 1280, 900}, Case{1.5, 1280, 800}, Case{1.5, 1366, 768}}) {
-        load();
+        const std::string where = std::to_string(c.scale) + " in " + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height);
         window_->resize(c.width, c.height);
         set_prop("ui_scale", c.scale);
-        vurnal::device::DeviceInfo usb;
-        usb.id = "A4:CF:12:0B:3E:01";
-        usb.usb_link_kind = 2;
-        usb.model_code = 563;
-        usb.usb_connected = true;
-        usb.firmware_number = 13;
-        globals_->device_state()->devices()->replace_all({usb});
-        click(item("nav_devices"));
         settle();
-        QQuickItem* page = item("devices_page");
         click(find_in(page, QStringLiteral("configure_button")));
         settle();
         QObject* popup = page->property("configuration_popup").value<QObject*>();
-        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup, nullptr) << where;
         auto* box = qobject_cast<QQuickItem*>(popup->property("contentItem").value<QObject*>());
-        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, nullptr) << where;
         const QRectF r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
-        const QString where = QStringLiteral("%1 % in %2 x %3").arg(c.scale * 100).arg(c.width).arg(c.height);
-        EXPECT_GE(r.top(), 0) << where.toStdString();
-        EXPECT_LE(r.bottom(), window_->height()) << where.toStdString();
-        QQuickItem* close = find_in(box, QStringLiteral("close_button"));
-        ASSERT_NE(close, nullptr);
-        // Scrolled to the end, the close button shows whole inside the popup.
+        EXPECT_GE(r.top(), 0) << where;
+        EXPECT_LE(r.bottom(), window_->height()) << where;
+        // Scrolled to the end, "Zamknij" shows whole inside the popup.
         QQuickItem* scroll = find_in(box, QStringLiteral("page_scroll"));
-        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(scroll, nullptr) << where;
         scroll->setProperty("viewport_y", -scroll->property("max_scroll_y").toDouble());
         settle();
+        QQuickItem* close = find_in(box, QStringLiteral("close_button"));
+        ASSERT_NE(close, nullptr) << where;
         const QRectF b = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
-        EXPECT_LE(b.bottom(), r.bottom() + 0.5) << where.toStdString();
+        EXPECT_LE(b.bottom(), r.bottom() + 0.5) << where;
+        EXPECT_GE(b.top(), r.top()) << where;
         QTest::keyClick(window_, Qt::Key_Escape);
         settle();
+        EXPECT_FALSE(globals_->device_state()->config_open()) << where;
     }
 }

@@ -54,14 +54,5 @@ inline QString accessible_name(QQuickItem* item) {
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// What an assistive tool reads through the item's value interface, as
-// "current/minimum/maximum"; empty when the item offers no value.
-inline QString accessible_value(QQuickItem* item) {
-    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-    QAccessibleValueInterface* v = iface ? iface->valueInterface() : nullptr;
-    if (!v) return {};
-    return QStringLiteral("%1/%2/%3").arg(v->currentValue().toString(), v->minimumValue().toString(),
-                                          v->maximumValue().toString());
-}
 
 }  // namespace popup_support

@@ -42,8 +42,10 @@ QtObject {
         }
         // Popups of other parts of the program need not know their kind.
         if (p.id_name !== undefined) p.id_name = id_name
-        p.x = Math.round(host.width / 2 - p.width / 2)
-        p.y = Math.round(host.height / 2 - p.height / 2)
+        // Bound, so the popup stays centred while its texts wrap and the
+        // window changes size.
+        p.x = Qt.binding(() => Math.round(host.width / 2 - p.width / 2))
+        p.y = Qt.binding(() => Math.round(host.height / 2 - p.height / 2))
         take_and_close(id_name)
         p.open()
         last_id = last_id + 1

@@ -15,11 +15,9 @@ Item {
     implicitHeight: 6
     clip: true
 
-    // What assistive tools read as the bar's value, in per cent; read-only,
-    // so a tool that writes a value cannot cut the bar loose from `progress`.
+    // The bar's value in per cent, which assistive tools read as its name
+    // (Qt 6.4 gives a QML progress bar no value interface of its own).
     readonly property int value: Math.round(clamped(progress) * 100)
-    readonly property int minimumValue: 0
-    readonly property int maximumValue: 100
 
     Accessible.role: Accessible.ProgressBar
     Accessible.name: value + "%"
