@@ -13,20 +13,29 @@
 
 using popup_support::find_in;
 
-TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
-    load();
+// The window on the devices page with one current recorder on USB.
+class ConfigurationPopup : public WindowTest {
+protected:
+    QQuickItem* devices_page_with_a_recorder() {
+        load();
+        vurnal::device::DeviceInfo usb;
+        usb.id = "A4:CF:12:0B:3E:01";
+        usb.alias = "Hala 2";
+        usb.usb_link_kind = 2;
+        usb.model_code = 563;
+        usb.usb_connected = true;
+        usb.firmware_number = 13;
+        globals_->device_state()->devices()->replace_all({usb});
+        click(item("nav_devices"));
+        settle();
+        return item("devices_page");
+    }
+};
+
+TEST_F(ConfigurationPopup, OpensFromTheCardAtTheWindowsScale) {
+    QQuickItem* page = devices_page_with_a_recorder();
     set_prop("ui_scale", 1.25);
-    vurnal::device::DeviceInfo usb;
-    usb.id = "A4:CF:12:0B:3E:01";
-    usb.alias = "Hala 2";
-    usb.usb_link_kind = 2;
-    usb.model_code = 563;
-    usb.usb_connected = true;
-    usb.firmware_number = 13;
-    globals_->device_state()->devices()->replace_all({usb});
-    click(item("nav_devices"));
     settle();
-    QQuickItem* page = item("devices_page");
     click(find_in(page, QStringLiteral("configure_button")));
     settle();
 
@@ -68,18 +77,8 @@ TEST_F(WindowTest, ConfigurationPopupOpensFromTheCardAtTheWindowsScale) {
 
 // At every scale and in a short window the popup stays inside the window; what
 // does not fit scrolls inside its frame, down to "Zamknij".
-TEST_F(WindowTest, ConfigurationPopupStaysInsideTheWindowAtEveryScale) {
-    load();
-    vurnal::device::DeviceInfo usb;
-    usb.id = "A4:CF:12:0B:3E:01";
-    usb.usb_link_kind = 2;
-    usb.model_code = 563;
-    usb.usb_connected = true;
-    usb.firmware_number = 13;
-    globals_->device_state()->devices()->replace_all({usb});
-    click(item("nav_devices"));
-    settle();
-    QQuickItem* page = item("devices_page");
+TEST_F(ConfigurationPopup, StaysInsideTheWindowAtEveryScale) {
+    QQuickItem* page = devices_page_with_a_recorder();
     struct Case { double scale; int width; int height; };
     for (const Case c : {Case{1.0, 1280, 800}, Case{1.5, 1280, 900}, Case{1.5, 1280, 800}, Case{1.5, 1366, 768}}) {
         const std::string where = std::to_string(c.scale) + " in " + std::to_string(c.width) + "x" +
