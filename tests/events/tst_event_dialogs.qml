@@ -250,7 +250,12 @@ Item {
 
         function test_a_second_click_leaves_one_dialog() {
             const first = open_add()
+            // The page beneath the modal dialog takes no click: the one dialog stays.
             mouseClick(page.add_button)
+            compare(page.add_event_dialog, first)
+            verify(first.opened)
+            // Opening it again replaces it.
+            page.open_add_event_dialog()
             const second = page.add_event_dialog
             verify(second !== first)
             tryCompare(second, "opened", true)

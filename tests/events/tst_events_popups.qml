@@ -198,9 +198,13 @@ Item {
             tryCompare(from, "opened", true)
             tryCompare(to, "opened", true)
             from.picker.pick_day(3)
-            // A quick range while both are open moves both to the new range.
+            // The page beneath the open pickers takes no click...
             fixture.set_today(2025, 1, 20)
             mouseClick(page.previous_month_button)
+            compare(from.picker.preview_text, "03.03.2025")
+            compare(root.date_of(EventsState.start_date), [15, 3, 2025])
+            // ...but a new range while both are open moves both to it.
+            page.previous_month_button.clicked()
             compare(from.picker.preview_text, "01.12.2024")
             compare(to.picker.preview_text, "31.12.2024")
             compare(from.picker.shown_month, 12)

@@ -234,8 +234,13 @@ Item {
             compare(from.title, "Wybierz datę")
             compare(from.width, 420)
             verify(from.key_scope.activeFocus)
-            const to = open_picker("to_button", "to_date_dialog")
+            // The page beneath the open picker takes no click.
+            mouseClick(page.to_button)
+            verify(!(page.to_date_dialog && page.to_date_dialog.opened))
             // Both pickers can be open at once.
+            page.open_to_date_picker()
+            const to = page.to_date_dialog
+            tryCompare(to, "opened", true)
             verify(from.opened && to.opened)
             compare(to.picker.preview_text, "20.04.2025")
             compare(to.picker.month_choice.current_value, "Kwiecień")
@@ -362,11 +367,17 @@ Item {
         function test_open_picker_follows_the_range() {
             const from = open_picker("from_button", "from_date_dialog")
             from.picker.pick_day(3)
+            // The page beneath the open picker takes no click...
             mouseClick(page.previous_month_button)
+            compare(from.picker.preview_text, "03.03.2025")
+            compare(root.date_of(EventsState.start_date), [7, 3, 2025])
+            // ...but a new range while it is open moves it to the range.
+            page.previous_month_button.clicked()
             compare(from.picker.preview_text, "01.02.2025")
             compare(from.picker.month_choice.current_value, "Luty")
+            // A second opening replaces it.
             const first = from
-            mouseClick(page.from_button)
+            page.open_from_date_picker()
             verify(page.from_date_dialog !== first)
             tryCompare(page.from_date_dialog, "opened", true)
         }

@@ -252,10 +252,16 @@ Item {
             // The token follows the global while the dialog is open.
             TagsState.tag_to_assign = "00FF000001"
             compare(d.tag_row.field.text, "00FF000001")
-            // A second opening replaces it.
+            // The page beneath the modal dialog takes no click: the one dialog stays, its card too.
             mouseClick(page.assign_button)
+            compare(page.assign_dialog, d)
+            verify(d.opened)
+            compare(TagsState.tag_to_assign, "00FF000001")
+            // A second opening replaces it.
+            page.open_assign_dialog()
             verify(page.assign_dialog !== d)
             wait_closed(d)
+            tryCompare(page.assign_dialog, "opened", true)
         }
 
         function test_assign_needs_a_worker() {

@@ -84,6 +84,9 @@ Item {
             page.tags_table.active_sort_ascending = true
             page.tags_table.table_scroll.viewport_y = 0
             small_table.visible = false
+            // A test that left the page narrow or low leaves it to the next one otherwise.
+            host.width = Qt.binding(() => root.width - 235)
+            host.height = Qt.binding(() => root.height - 20)
         }
 
         function cleanup() {
@@ -110,8 +113,9 @@ Item {
             // Cards without a worker first, case by the language's rules, Ł after L.
             compare(shown("worker"), ["", "anna kowalczyk", "Jan Kowalski", "Łukasz Żółć", "Zofia Nowak"])
             page.filter_field.set_value("kowal")
+            // The second click sorts the same column descending, in the same order.
             mouseClick(header(1))
-            compare(shown("worker"), ["anna kowalczyk", "Jan Kowalski"])
+            compare(shown("worker"), ["Jan Kowalski", "anna kowalczyk"])
             page.filter_field.set_value("")
         }
 
@@ -271,7 +275,8 @@ Item {
             const wide = page.tags_table.height
             host.width = 200
             verify(page.button_scroll.h_bar_visible)
-            compare(page.button_bar_height, 14 + page.button_scroll.viewport_height)
+            // The strip grows by its bar, which lies over its content.
+            compare(page.button_bar_height, 14 + page.button_scroll.preferred_height)
             verify(page.tags_table.height < wide)
             // The table narrower than 650 scrolls sideways with its header.
             verify(page.tags_table.table_scroll.h_bar_visible)

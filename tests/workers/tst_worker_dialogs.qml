@@ -217,9 +217,18 @@ Item {
 
         function test_reopening_replaces_the_dialog_of_its_kind_only() {
             const add = open_add()
-            const edit = open_on("Zofia", page.edit_button, "edit_worker_dialog")
+            // The page beneath a modal dialog takes no click; the page opens the second kind itself.
+            WorkersState.selected_worker_row = root.row_index_of("Zofia")
+            mouseClick(page.edit_button)
+            compare(page.edit_worker_dialog, null)
+            page.open_edit_worker_dialog()
+            const edit = page.edit_worker_dialog
+            verify(edit)
+            tryCompare(edit, "opened", true)
             verify(add.opened)
             mouseClick(page.add_button)
+            compare(page.add_worker_dialog, add)
+            page.open_add_worker_dialog()
             verify(page.add_worker_dialog !== add)
             wait_closed(add)
             verify(edit.opened)

@@ -19,6 +19,19 @@ Item {
 
     property int row_before: -1
 
+    // The view's position bound to the panel's offset again. A reset moves
+    // the view to the top without lifting the binding, so the value is
+    // written anew; the view may reset before or after this keeper hears of
+    // it, hence once at the reset and once after every handler has run.
+    function follow_panel() {
+        view.contentY = Qt.binding(() => -panel.viewport_y)
+    }
+
+    function after_reset() {
+        follow_panel()
+        show_current()
+    }
+
     function show_current() {
         if (current_row < 0 || current_row === row_before) return
         const top = current_row * row_height
@@ -32,9 +45,9 @@ Item {
         target: keeper.view.model
         ignoreUnknownSignals: true
         function onModelReset() {
-            keeper.view.contentY = Qt.binding(() => -keeper.panel.viewport_y)
+            keeper.follow_panel()
             keeper.row_before = keeper.current_row
-            Qt.callLater(keeper.show_current)
+            Qt.callLater(keeper.after_reset)
         }
     }
 }
