@@ -72,7 +72,9 @@ TEST_F(UsbConfiguration, DuplicateAliasIsSavedAfterKontynuuj) {
     EXPECT_FALSE(find("alias_result_row")->property("active").toBool());
     EXPECT_EQ(usb_model->slot(0), "Hala 2");
 
-    // Editing drops the question; saving again asks again.
+    // Editing drops the question; saving again asks again. The click left the
+    // keys on the button: the user clicks back into the field to edit.
+    view->click(field);
     type(QStringLiteral("x"));
     EXPECT_FALSE(find("alias_duplicate_note")->property("active").toBool());
     EXPECT_EQ(text(save), QStringLiteral("Zapisz alias"));

@@ -250,8 +250,9 @@ TEST_F(EventsEndToEnd, AddEditDeleteAndRestoreReachTheDatabase) {
     ASSERT_TRUE(wait_until([&] { return ev().event_rows()->count() == 1; }));
 }
 
-// The user opens the edit dialog for one event, then clicks another row of
-// the table and sorts it: Save corrects the event the dialog was opened for.
+// The user opens the edit dialog for one event; beneath it the selection moves
+// to another row and the table is sorted: Save corrects the event the dialog
+// was opened for.
 TEST_F(EventsEndToEnd, EditAfterClickingAnotherRowCorrectsTheOpenedEvent) {
     store_workers_and_a_recorder_event();
     send(db::RegisterEvents{563, {{"2025-03-13T07:00:00Z", "Start", "RFID", "00000000B2"}}, kRecorder});
@@ -262,17 +263,18 @@ TEST_F(EventsEndToEnd, EditAfterClickingAnotherRowCorrectsTheOpenedEvent) {
     ev().set_selected_event_row(row_of(opened));
     QObject* edit = open("edit_button", "edit_event_dialog");
     ASSERT_TRUE(edit);
-    // Under the open dialog: a click on the other row and a sort.
+    // The dialog is modal: a click on the other row beneath it is swallowed.
     QQuickItem* table = item(page, {"events_table"});
     QQuickItem* rows = item(table, {"table_rows"});
     QQuickItem* other_row = nullptr;
     QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, other_row), Q_ARG(int, row_of(other)));
     ASSERT_TRUE(other_row);
     click(other_row, QPointF(20, 10));
-    ASSERT_EQ(ev().selected_event_row(), row_of(other));
+    ASSERT_EQ(ev().selected_event_row(), row_of(opened));
+    // The selection still moves beneath the dialog without a click, and the rows are sorted.
+    ev().set_selected_event_row(row_of(other));
     Q_EMIT ev().sort_events(2, true);
 
-    // The click took the keys to the table: the user saves with the button.
     type_time(edit, "9", "45");
     click(item(edit, {"confirm_button"}));
     ASSERT_TRUE(closed("edit_event_dialog"));
