@@ -82,9 +82,4 @@ std::vector<uint32_t> collation_ranks(const std::vector<std::string_view>& utf8_
     return ranks_of(utf8_texts, &from_utf8);
 }
 
-int collate(const QString& a, const QString& b) {
-    const int c = make_collator().compare(a, b);
-    return c != 0 ? c : QString::compare(a, b);
-}
-
 }  // namespace vurnal

@@ -23,7 +23,4 @@ std::string collation_language();
 std::vector<uint32_t> collation_ranks(const std::vector<QString>& texts);
 std::vector<uint32_t> collation_ranks(const std::vector<std::string_view>& utf8_texts);
 
-// One comparison in the language's order (< 0, 0, > 0); for a few texts only.
-int collate(const QString& a, const QString& b);
-
 }  // namespace vurnal

@@ -48,8 +48,8 @@ TEST(Collation, EqualTextsShareARankAndUtf8KeysRankAlike) {
     vurnal::set_collation_language("pl");
     const std::vector<std::string_view> utf8 = {"Żak", "Lis", "Łącki", "Lis", "Żak"};
     EXPECT_EQ(vurnal::collation_ranks(utf8), (std::vector<uint32_t>{2, 0, 1, 0, 2}));
-    EXPECT_LT(vurnal::collate(QStringLiteral("Łącki"), QStringLiteral("Mazur")), 0);
-    EXPECT_GT(vurnal::collate(QStringLiteral("Łącki"), QStringLiteral("Lubicz")), 0);
+    const std::vector<QString> names = {QStringLiteral("Łącki"), QStringLiteral("Mazur"), QStringLiteral("Lubicz")};
+    EXPECT_EQ(vurnal::collation_ranks(names), (std::vector<uint32_t>{1, 2, 0}));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <QCollator>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,9 +216,12 @@ TEST(DbRows, SortOrdersByTheShownTexts) {
             std::vector<std::pair<std::string, uint32_t>> expected;
             for (uint32_t i : rows) expected.emplace_back(field(build_event_row(list[i], f, texts), column), i);
             // Stamps by their bytes, texts in the interface language's order.
+            const QCollator polish{QLocale(QStringLiteral("pl"))};
             const auto before = [&](const std::string& x, const std::string& y) {
                 if (column == EventSortColumn::time) return x < y;
-                return vurnal::collate(QString::fromStdString(x), QString::fromStdString(y)) < 0;
+                const QString a = QString::fromStdString(x), b = QString::fromStdString(y);
+                const int c = polish.compare(a, b);
+                return (c != 0 ? c : QString::compare(a, b)) < 0;
             };
             std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
                 return ascending ? before(a.first, b.first) : before(b.first, a.first);
