@@ -10,6 +10,7 @@
 #include "window_fixture.h"
 
 #include "../handlers/db_test_support.h"
+#include "app_paths.h"
 #include "db/schema.h"
 #include "db/worker.h"
 #include "device_info_model.h"
@@ -22,6 +23,7 @@
 #include "handlers/tags_handlers.h"
 #include "handlers/workers_handlers.h"
 #include "platform/documents.h"
+#include "settings/settings.h"
 #include "tags_workers_state.h"
 
 #include <filesystem>
@@ -235,3 +237,24 @@ TEST_F(KeyboardWindow, RecorderDeleteIsConfirmedByKeysAlone) {
     EXPECT_TRUE(question.isNull() || !question->property("opened").toBool());
 }
 
+
+// Reports page: the worker selection opens on "select all"; Space ticks it and
+// Return chooses, and the choice is saved in settings.json.
+TEST_F(KeyboardWindow, WorkerSelectionIsChosenByKeysAloneAndSaved) {
+    std::filesystem::create_directories(*vurnal::app::app_folder());
+    store_a_worker_with_a_card();
+    QQuickItem* page = show_page("nav_reports", "reports_page");
+    ASSERT_NE(page, nullptr);
+    click(popup_support::find_in(page, QStringLiteral("workers_button")));
+    QPointer<QObject> choice = opened(page, "worker_select_dialog");
+    ASSERT_NE(choice, nullptr);
+    QTest::keyClick(window_, Qt::Key_Space);
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_TRUE(choice.isNull() || !choice->property("opened").toBool());
+    const auto ids = db_rows("SELECT id FROM workers");
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_TRUE(wait_for([&] {
+        const auto saved = vurnal::app::load_settings().report_selected_worker_ids;
+        return saved.size() == 1 && std::to_string(saved[0]) == ids[0][0];
+    }));
+}
