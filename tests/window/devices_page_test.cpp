@@ -6,6 +6,7 @@
 
 #include "device_info_model.h"
 #include "device_state.h"
+#include "popup_support.h"
 #include "window_fixture.h"
 
 namespace {
@@ -80,5 +81,39 @@ TEST_F(WindowTest, DevicesPageShowsTheRecordersAndNamesTheClearedOne) {
         EXPECT_EQ(open_popup_count(), 1);
         EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/devices-delete-") + scheme + ".png"));
         TearDown();
+    }
+}
+
+// At 125 % and 150 % on 1280 and 1366 px screens the battery state of the
+// recorder card stays readable and every button stays inside its card.
+TEST_F(WindowTest, RecorderCardFitsAtLargeScales) {
+    load();
+    globals_->device_state()->devices()->replace_all(recorders());
+    click(item("nav_devices"));
+    struct Case { double scale; int width; int height; };
+    for (const Case c : {Case{1.25, 1280, 800}, Case{1.5, 1280, 800}, Case{1.25, 1366, 768}, Case{1.5, 1366, 768}}) {
+        const std::string where = std::to_string(c.scale) + " in " + std::to_string(c.width);
+        window_->resize(c.width, c.height);
+        set_prop("ui_scale", c.scale);
+        settle();
+        QQuickItem* page = item("devices_page");
+        QQuickItem* state = enabled_item(page, QStringLiteral("battery_state"));
+        ASSERT_NE(state, nullptr) << where;
+        const QRectF s = state->mapRectToScene(QRectF(0, 0, state->width(), state->height()));
+        // The state text is drawn whole: its box is as wide as the text.
+        EXPECT_GE(state->width() + 0.5, state->property("implicitWidth").toDouble()) << where;
+        QQuickItem* card = state;
+        while (card && card->objectName() != QStringLiteral("device_card")) card = card->parentItem();
+        ASSERT_NE(card, nullptr) << where;
+        const QRectF k = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_TRUE(k.contains(s)) << where;
+        for (const char* name : {"update_button", "configure_button", "sync_button", "fetch_button", "delete_button"}) {
+            QQuickItem* b = popup_support::find_in(card, QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << where << " " << name;
+            const QRectF r = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+            EXPECT_TRUE(k.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) << where << " " << name;
+        }
+        if (c.scale == 1.5 && c.width == 1280)
+            EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/devices-150-1280.png")));
     }
 }

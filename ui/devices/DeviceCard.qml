@@ -9,6 +9,7 @@ import Vurnal.Widgets
 // `device` is the recorder's row (the model's row object, or a map in tests).
 Rectangle {
     id: root_card
+    objectName: "device_card"
 
     property var device: ({})
 
