@@ -1,5 +1,6 @@
 // The settings page in the real window: the navigation lock of an invalid PDF
 // margin, and screenshots of the four tabs in light and dark.
+#include <functional>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -142,3 +143,25 @@ TEST_P(SettingsScreenshots, EachTab) {
 
 INSTANTIATE_TEST_SUITE_P(Scheme, SettingsScreenshots, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+// With the program's font no button caption of the settings page, the events
+// page or the reports page is cut at 100 % ("Przywróć zarchiwizowaną bazę"
+// on its 220 px button among them).
+TEST_F(WindowTest, ButtonCaptionsAreWholeAtOneHundredPercent) {
+    load();
+    std::function<void(QQuickItem*, const QString&)> check = [&](QQuickItem* i, const QString& button) {
+        const QString name = i->objectName();
+        const QString owner = name.endsWith(QStringLiteral("_button")) ? name : button;
+        if (!owner.isEmpty() && i->isVisible() && i->property("truncated").isValid() &&
+            !i->property("text").toString().isEmpty())
+            EXPECT_FALSE(i->property("truncated").toBool()) << owner.toStdString() << ": "
+                                                            << i->property("text").toString().toStdString();
+        for (QQuickItem* child : i->childItems()) check(child, owner);
+    };
+    for (const char* nav : {"nav_settings", "nav_events", "nav_reports"}) {
+        click(item(QString::fromLatin1(nav)));
+        settle();
+        check(window_->contentItem(), QString());
+    }
+    EXPECT_TRUE(item("restore_backup_button") != nullptr);
+}
