@@ -1,5 +1,7 @@
 // The JSON answers of a Wi-Fi recorder: every record reader, and the check of
-// an event page, which must always move the download forward.
+// an event page, which must always move the download forward and pass on
+// only events whose time the database takes.
+#include "db/text.h"
 #include "fuzz_support.h"
 #include "wifi/events.h"
 #include "wifi/records.h"
@@ -18,8 +20,9 @@ void event_page(std::string_view body, uint32_t start) {
     if (!items) return;
     auto page = check_event_page(*items, start);
     if (!page) return;
-    FUZZ_RULE(page->rows.size() < items->size());  // the metadata is one of the items
+    FUZZ_RULE(page->rows.size() + page->refused.size() + 1 == items->size());  // the metadata is one of the items
     FUZZ_RULE(!page->more || page->next > start);
+    for (const auto& row : page->rows) FUZZ_RULE(vurnal::db::is_valid_time_text(row.date_time));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // "txt" for the older text format), through the database worker's own
 // command on a fresh database. After the import the lists read, and every
 // stored worker exported as a CSV row reads back as the same worker.
+#include <algorithm>
+
 #include "db/context.h"
 #include "db/state.h"
 #include "db/worker_csv.h"
@@ -11,9 +13,17 @@ namespace {
 
 using namespace vurnal::db;
 
+// The older text import takes a card number unchanged, also an empty one or
+// one holding the "-" that separates numbers in the CSV's rfidTags: such a
+// worker's cards cannot be carried by the CSV, its names still read back.
+bool csv_carries_cards(const Worker& w) {
+    return std::none_of(w.temp_tags.begin(), w.temp_tags.end(),
+                        [](const std::string& t) { return t.empty() || t.find('-') != std::string::npos; });
+}
+
 bool same_worker(const Worker& a, const Worker& b) {
     return a.id == b.id && a.firstName == b.firstName && a.lastName == b.lastName && a.position == b.position &&
-           a.department == b.department && a.temp_tags == b.temp_tags;
+           a.department == b.department && (a.temp_tags == b.temp_tags || !csv_carries_cards(b));
 }
 
 }  // namespace

@@ -237,22 +237,39 @@ void ntp_seeds() {
     }
 }
 
-// Small databases as the program writes them (512-byte pages keep them short).
+// Small databases as the program writes them (512-byte pages keep them
+// short), and the import tests' files that pass the import's checks of the
+// file but not a start: values of the wrong type, older tables whose
+// migration collides, an older table that migrates.
 void db_seeds() {
     const fs::path file = g_out / "seed.db";
-    for (int variant = 0; variant < 2; ++variant) {
+    const char* variants[] = {
+        nullptr,
+        "",
+        "UPDATE events SET occurred_at = CAST(occurred_at AS BLOB);",
+        "DROP TABLE devices; CREATE TABLE devices (id INTEGER PRIMARY KEY, mac TEXT, model_number INTEGER);"
+        "INSERT INTO devices (mac, model_number) VALUES ('AA:BB:CC:DD:EE:01', 563), ('AA:BB:CC:DD:EE:01', 563), (NULL, 562);",
+        "DROP TABLE cards; CREATE TABLE cards (id INTEGER, token TEXT, worker_id INTEGER);"
+        "INSERT INTO cards VALUES (1, 'IMP1', 1), (2, 'IMP1', 2);",
+        "DROP TABLE devices; CREATE TABLE devices (id INTEGER PRIMARY KEY, mac TEXT, model_number INTEGER);"
+        "INSERT INTO devices (mac, model_number) VALUES ('AA:BB:CC:DD:EE:01', 563);",
+    };
+    for (const char* extra : variants) {
         fs::remove(file);
         {
             auto db = db::open_db(file.string());
             db->exec("PRAGMA page_size = 512");
         }
         auto db = db::init_db_schema_at(file.string());
-        if (variant == 1)
+        if (extra != nullptr) {
             db->exec("INSERT INTO workers (first_name, last_name, position, department) VALUES ('Jan', 'Kowalski', 'Magazyn', 'D1');"
                      "INSERT INTO cards (token, worker_id) VALUES ('0A1B2C3D4E', 1);"
                      "INSERT INTO devices (mac, model_number) VALUES ('A4:CF:12:0B:3E:01', 562);"
                      "INSERT INTO events (card_id, occurred_at, event_type, event_marker, event_source) "
                      "VALUES (1, '2025-03-14T08:00:00Z', 'Start', 'RFID', 'A4:CF:12:0B:3E:01');");
+            db->exec("PRAGMA foreign_keys = 0");
+            db->exec(extra);
+        }
         db->close();
         seed("fuzz_db_import", slurp(file));
     }

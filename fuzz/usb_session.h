@@ -3,10 +3,10 @@
 // Wi-Fi data, configuration and the event memory, each answer checked by the
 // program's readers. The harnesses answer from the fuzzer's bytes; the seed
 // writer answers from the recorder model of the tests.
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "db/text.h"
 #include "device/clock_write.h"
 #include "device/csv_download.h"
 #include "device/display_config.h"
@@ -32,12 +32,11 @@ inline void fast_usb_timings() {
     t.ota_start_pause = t.ota_block_pause = Ms{0};
 }
 
-// An event is a valid civil time in the recorders' calendar.
+// An event is a time the database takes, inside the recorders' calendar.
 inline bool valid_event_time(const std::string& t) {
-    int y, mo, d, h, mi, s;
-    if (t.size() != 20 || std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s) != 6) return false;
-    const auto day = std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(mo), std::chrono::day(d));
-    return y >= 2000 && y <= 2255 && day.ok() && h < 24 && mi < 60 && s < 60;
+    if (!db::is_valid_time_text(t)) return false;
+    const int year = std::stoi(t.substr(0, 4));
+    return year >= 2000 && year <= 2255;
 }
 
 inline void run_usb_session(const device::UsbTransport& t) {
