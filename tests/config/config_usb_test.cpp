@@ -334,7 +334,9 @@ TEST_F(UsbConfiguration, AliasIsHeldToTheRecordersBytesAndStoredAlike) {
             state().set_config_alias_input(c.input);
         }
         EXPECT_EQ(state().config_alias_input(), c.in_field);
-        if (c.saved) EXPECT_LE(c.in_field.toUtf8().size(), 60);
+        if (c.saved) {
+            EXPECT_LE(c.in_field.toUtf8().size(), 60);
+        }
 
         const int results = state().alias_result_seq();
         view->click(find("save_alias_button"));

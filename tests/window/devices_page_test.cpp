@@ -113,7 +113,8 @@ TEST_F(WindowTest, RecorderCardFitsAtLargeScales) {
             const QRectF r = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
             EXPECT_TRUE(k.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) << where << " " << name;
         }
-        if (c.scale == 1.5 && c.width == 1280)
+        if (c.scale == 1.5 && c.width == 1280) {
             EXPECT_TRUE(window_->grabWindow().save(shot_dir() + QStringLiteral("/devices-150-1280.png")));
+        }
     }
 }

@@ -153,9 +153,10 @@ TEST_F(WindowTest, ButtonCaptionsAreWholeAtOneHundredPercent) {
         const QString name = i->objectName();
         const QString owner = name.endsWith(QStringLiteral("_button")) ? name : button;
         if (!owner.isEmpty() && i->isVisible() && i->property("truncated").isValid() &&
-            !i->property("text").toString().isEmpty())
+            !i->property("text").toString().isEmpty()) {
             EXPECT_FALSE(i->property("truncated").toBool()) << owner.toStdString() << ": "
                                                             << i->property("text").toString().toStdString();
+        }
         for (QQuickItem* child : i->childItems()) check(child, owner);
     };
     for (const char* nav : {"nav_settings", "nav_events", "nav_reports"}) {
