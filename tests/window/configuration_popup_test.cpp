@@ -9,6 +9,7 @@
 #include "device_info_model.h"
 #include "device_state.h"
 #include "popup_support.h"
+#include "sample_recorders.h"
 #include "window_fixture.h"
 
 using popup_support::find_in;
@@ -18,14 +19,7 @@ class ConfigurationPopup : public WindowTest {
 protected:
     QQuickItem* devices_page_with_a_recorder() {
         load();
-        vurnal::device::DeviceInfo usb;
-        usb.id = "A4:CF:12:0B:3E:01";
-        usb.alias = "Hala 2";
-        usb.usb_link_kind = 2;
-        usb.model_code = 563;
-        usb.usb_connected = true;
-        usb.firmware_number = 13;
-        globals_->device_state()->devices()->replace_all({usb});
+        globals_->device_state()->devices()->replace_all({sample_recorders::usb_recorder()});
         click(item("nav_devices"));
         settle();
         return item("devices_page");

@@ -7,6 +7,7 @@
 #include "device_info_model.h"
 #include "device_state.h"
 #include "popup_support.h"
+#include "sample_recorders.h"
 #include "window_fixture.h"
 
 namespace {
@@ -18,19 +19,7 @@ QString shot_dir() {
 }
 
 std::vector<vurnal::device::DeviceInfo> recorders() {
-    vurnal::device::DeviceInfo usb;
-    usb.id = "A4:CF:12:0B:3E:01";
-    usb.alias = "Hala 2";
-    usb.usb_link_kind = 2;
-    usb.model_code = 563;
-    usb.usb_connected = true;
-    usb.firmware_number = 13;
-    usb.current_version_str = "1.0.13";
-    usb.available_firmware_number = 13;
-    usb.clock_text = "03-03-2025   07:00:05";
-    usb.time_sync_mode = 1;
-    usb.sd_status = 1;
-    usb.battery_text = "2.805 V";
+    const vurnal::device::DeviceInfo usb = sample_recorders::usb_recorder();
     vurnal::device::DeviceInfo offline;
     offline.id = "A4:CF:12:0B:3E:04";
     offline.usb_link_kind = 3;
