@@ -112,6 +112,13 @@ protected:
         settle();
         return item(QString::fromLatin1(page));
     }
+    // Clicks the page's button and waits for the dialog the page keeps in
+    // `property`; null when it does not open.
+    QObject* open_dialog(QQuickItem* page, const char* button, const char* property) {
+        if (!page) return nullptr;
+        click(popup_support::find_in(page, QString::fromLatin1(button)));
+        return opened(page, property);
+    }
 
     std::filesystem::path documents;
     std::shared_ptr<vurnal::handlers::GlobalsDbSink> sink;
@@ -185,10 +192,7 @@ TEST_F(KeyboardWindow, WorkerAndTagDialogsAreFilledAndConfirmedByKeysAlone) {
 // and Return stores the event.
 TEST_F(KeyboardWindow, AddEventDialogIsFilledAndConfirmedByKeysAlone) {
     store_a_worker_with_a_card();
-    QQuickItem* page = show_page("nav_events", "events_page");
-    ASSERT_NE(page, nullptr);
-    click(popup_support::find_in(page, QStringLiteral("add_button")));
-    QPointer<QObject> add = opened(page, "add_event_dialog");
+    QPointer<QObject> add = open_dialog(show_page("nav_events", "events_page"), "add_button", "add_event_dialog");
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(focus_in(window_, add->property("worker_box").value<QObject*>()));
     QTest::keyClick(window_, Qt::Key_Down);
@@ -243,10 +247,8 @@ TEST_F(KeyboardWindow, RecorderDeleteIsConfirmedByKeysAlone) {
 TEST_F(KeyboardWindow, WorkerSelectionIsChosenByKeysAloneAndSaved) {
     std::filesystem::create_directories(*vurnal::app::app_folder());
     store_a_worker_with_a_card();
-    QQuickItem* page = show_page("nav_reports", "reports_page");
-    ASSERT_NE(page, nullptr);
-    click(popup_support::find_in(page, QStringLiteral("workers_button")));
-    QPointer<QObject> choice = opened(page, "worker_select_dialog");
+    QPointer<QObject> choice =
+        open_dialog(show_page("nav_reports", "reports_page"), "workers_button", "worker_select_dialog");
     ASSERT_NE(choice, nullptr);
     QTest::keyClick(window_, Qt::Key_Space);
     QTest::keyClick(window_, Qt::Key_Return);
