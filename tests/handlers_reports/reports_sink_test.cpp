@@ -208,6 +208,14 @@ TEST_F(Sink, WorkerListKeepsTheSelectionByWorker) {
     EXPECT_EQ(ev().selected_worker_count(), 0);
     EXPECT_EQ(ev().selection_text(), "");
     EXPECT_EQ(rep().report_worker_name(), "");
+
+    // No workers at all: nobody chosen, whatever the count said before.
+    ev().set_selected_worker_count(1);
+    ev().set_selection_text(QStringLiteral("Anna Nowak"));
+    apply_worker_list(w.globals, {}, {});
+    EXPECT_TRUE(ev().selected_workers()->rows().isEmpty());
+    EXPECT_EQ(ev().selected_worker_count(), 0);
+    EXPECT_EQ(ev().selection_text(), "");
 }
 
 }  // namespace

@@ -245,6 +245,13 @@ bool keep_chosen_workers(globals::SharedGlobals& g, const QStringList& names, co
     if (!first_list && !names.isEmpty() && !reports->worker_selection_restored())
         Q_EMIT reports->setup_report_view();
     if (events->selected_workers()->rows() != old_flags) return false;  // the restored selection stands
+    if (names.isEmpty()) {
+        const bool had_choice = old_flags.contains(1);
+        events->selected_workers()->replace({});
+        events->set_selected_worker_count(0);
+        events->set_selection_text(QString());
+        return had_choice;
+    }
 
     // Each chosen worker keeps his flag wherever he now stands, also when
     // workers were added or deleted; one no longer listed is no longer chosen.
