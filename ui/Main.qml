@@ -370,6 +370,7 @@ Window {
     Binding { target: WidgetTheme; property: "dark"; value: ThemeMode.dark }
     Binding { target: WidgetTheme; property: "accent"; value: Theme.accent }
     Binding { target: WidgetTheme; property: "text_on_accent"; value: Theme.accent_foreground }
+    Binding { target: WidgetTheme; property: "row_selection_background"; value: Theme.selection_background }
 
     Item {
         id: content

@@ -41,6 +41,7 @@
 #include "startup_values.h"
 #include "ui_globals.h"
 #include "ui_scale.h"
+#include "window/choice_box_accessible.h"
 #include "window/main_window.h"
 #include "window_placement.h"
 
@@ -185,6 +186,7 @@ int app_main(int argc, char** argv) {
 
     // 6. Main window. The UI globals are built once, before it.
     globals::SharedGlobals g;
+    window::install_choice_box_accessibility();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QStringList load_errors;

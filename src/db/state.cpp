@@ -397,7 +397,17 @@ std::vector<std::string> list_names(Db& db, int32_t name_order) {
     int rc;
     while ((rc = st->step()) == SQLITE_ROW) names.push_back(format_display_name(st->text(0), st->text(1), name_order));
     if (rc != SQLITE_DONE) logger()->error("Błąd iteracji po wierszach list_names: {}", st->errmsg());
-    return names;
+    // Every list of names the interface shows is this one: it is put in the
+    // interface language's order of the names as shown ("Łukasz" before
+    // "zbigniew"), not in the bytes' order the table's index gives.
+    const auto rank = collation_ranks(std::vector<std::string_view>(names.begin(), names.end()));
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (size_t i : order) sorted.push_back(std::move(names[i]));
+    return sorted;
 }
 
 WorkerTagMap list_tags(Db& db, int32_t name_order) {

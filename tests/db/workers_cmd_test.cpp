@@ -32,7 +32,7 @@ TEST_F(WorkerCommands, AddEditDeleteWorkers) {
     EXPECT_EQ(scalar(h.db(), "SELECT last_name FROM workers WHERE first_name = 'Jan'"), "Nowicki");
 
     h.run(SetNameOrder{1});
-    // names come in the order of the query (here the covering unique index)
+    // names come in the order of the names as shown
     EXPECT_TRUE(h.sink->has("first_name:Nowak Anna"));
     EXPECT_EQ(h.lists().names, (std::vector<std::string>{"Nowak Anna", "Nowicki Jan"}));
 }

@@ -56,11 +56,13 @@ TEST(Theme, SwitchingSchemeChangesEveryBrush) {
     EXPECT_EQ(theme.control_background(), QColor(255, 255, 255, 179));
     EXPECT_EQ(theme.foreground(), QColor(0, 0, 0, 230));
     EXPECT_EQ(theme.accent(), QColor::fromRgba(0xFF005FB8));
+    EXPECT_EQ(theme.selection_background(), QColor::fromRgba(0xFFB85F00));
 
     theme.set_source(fixed_source(SchemeDark, false));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(mode_changed.count(), 1);
     EXPECT_EQ(theme.accent_text(), QColor::fromRgba(0xFFFFCD60));
+    EXPECT_EQ(theme.selection_background(), QColor::fromRgba(0xFFFFCD60));
     EXPECT_EQ(theme.control_background(), QColor(255, 255, 255, 15));
     EXPECT_EQ(theme.foreground(), QColor(255, 255, 255));
     EXPECT_EQ(theme.highlight(), QColor::fromRgba(0xFFD47800));

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as QC
 import QtTest
 import Vurnal.Widgets
 
@@ -20,6 +21,25 @@ Item {
     Component {
         id: spy_component
         SignalSpy {}
+    }
+    // A modal dialog holding a box of thirty workers.
+    Component {
+        id: dialog_component
+        QC.Popup {
+            readonly property alias box: dialog_box
+            modal: true
+            x: 40
+            y: 40
+            width: 400
+            height: 300
+            ChoiceBox {
+                id: dialog_box
+                x: 20
+                y: 20
+                width: 200
+                height: 32
+            }
+        }
     }
 
     TestCase {
@@ -114,6 +134,43 @@ Item {
             verify(list.contentY + list.height >= 51 * box.row_height)
         }
 
+        // The wheel over the open list scrolls it and picks nothing, also in
+        // a modal dialog (where Qt's overlay would swallow it).
+        function test_wheel_scrolls_the_open_list_data() {
+            return [{ tag: "on a page", in_dialog: false }, { tag: "in a modal dialog", in_dialog: true }]
+        }
+        function test_wheel_scrolls_the_open_list(data) {
+            const workers = []
+            for (let i = 0; i < 30; ++i) workers.push("Pracownik " + i)
+            let box
+            if (data.in_dialog) {
+                const dialog = createTemporaryObject(dialog_component, scene)
+                dialog.open()
+                tryCompare(dialog, "opened", true)
+                box = dialog.box
+            } else {
+                box = create({})
+            }
+            box.model = workers
+            box.current_index = 0
+            const selected = spy(box)
+            box.open_list()
+            tryCompare(box.popup, "opened", true)
+            const list = box.list_view
+            waitForRendering(list)
+            compare(list.contentY, 0)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            tryVerify(() => list.contentY > 0)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120 * 10)
+            tryVerify(() => list.atYEnd)
+            verify(box.expanded)
+            compare(box.current_index, 0)
+            compare(selected.count, 0)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120 * 20)
+            tryVerify(() => list.atYBeginning)
+            box.close_list()
+        }
+
         function test_disabled_box_ignores_the_user() {
             const box = create({ current_index: 1, enabled: false })
             const selected = spy(box)
@@ -129,10 +186,8 @@ Item {
             const box = create({ current_index: 1 })
             compare(box.Accessible.role, Accessible.ComboBox)
             compare(box.Accessible.name, "Systemowe")
-            box.Accessible.pressAction()
-            tryCompare(box, "expanded", true)
-            box.close_list()
-            tryCompare(box, "expanded", false)
+            box.current_index = 2
+            compare(box.Accessible.name, "Wszystkie")
         }
     }
 }

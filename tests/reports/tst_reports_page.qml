@@ -375,7 +375,7 @@ Item {
             mouseClick(table.table_rows.itemAtIndex(2))
             compare(ReportsState.selected_report_row, 2)
             verify(table.table_rows.itemAtIndex(2).is_current)
-            compare(table.table_rows.itemAtIndex(2).color, WidgetTheme.selection_background)
+            compare(table.table_rows.itemAtIndex(2).color, WidgetTheme.row_selection_background)
             keyClick(Qt.Key_Down)
             compare(ReportsState.selected_report_row, 3)
             ReportsState.selected_report_row = 0

@@ -7,6 +7,7 @@
 #include "app_paths.h"
 #include "db/schema.h"
 #include "db/worker.h"
+#include "events_state.h"
 #include "handlers/db_sink.h"
 #include "handlers/tags_handlers.h"
 #include "handlers/workers_handlers.h"
@@ -362,6 +363,37 @@ TEST_F(TagsEndToEnd, OfTwoEqualNamesTheChosenOneGetsTheCard) {
     Rows positions = query("SELECT w.position FROM cards c JOIN workers w ON c.worker_id = w.id ORDER BY c.token");
     std::sort(positions.begin(), positions.end());
     EXPECT_EQ(positions, (Rows{{"Biuro"}, {"Magazyn"}}));
+}
+
+// Every list of worker names reads in Polish order whatever the letters'
+// case: the assign dialog's choice, the worker selection of the events and
+// reports pages and the add-event choice (one list), in either name order.
+TEST_F(TagsEndToEnd, WorkerListsAreInPolishOrder) {
+    const std::pair<const char*, const char*> added[] = {{"zbigniew", "Adamski"}, {"Łukasz", "Nowak"}, {"Adam", "Żak"},
+                                                         {"adam", "Zając"},       {"Ewa", "Lis"},      {"Łucja", "Kowalska"},
+                                                         {"Lucyna", "Bąk"},       {"Żaneta", "wójcik"}};
+    for (const auto& [first, last] : added) add_worker(first, last);
+    add_card("00AB000001");
+    const QStringList first_last = {"adam Zając",     "Adam Żak",     "Ewa Lis",          "Lucyna Bąk",
+                                    "Łucja Kowalska", "Łukasz Nowak", "zbigniew Adamski", "Żaneta wójcik"};
+    const QStringList last_first = {"Adamski zbigniew", "Bąk Lucyna",  "Kowalska Łucja", "Lis Ewa",
+                                    "Nowak Łukasz",     "wójcik Żaneta", "Zając adam",     "Żak Adam"};
+    auto* events = w.globals.events_state();
+    EXPECT_EQ(events->worker_names()->rows(), first_last);
+    select("00AB000001");
+    click(child(page, "assign_button"));
+    QObject* d = dialog(page, "assign_dialog");
+    ASSERT_TRUE(d);
+    const QStringList shown = child(d, "worker_box")->property("model").toStringList();
+    ASSERT_EQ(shown.size(), first_last.size() + 2);
+    EXPECT_EQ(shown.mid(2), first_last);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(closed(page, "assign_dialog"));
+
+    ASSERT_FALSE(worker.sender.send(db::SetNameOrder{1}));
+    ASSERT_TRUE(wait_until([&] { return events->worker_names()->rows() == last_first; }))
+        << events->worker_names()->rows().join(", ").toStdString();
+    EXPECT_EQ(tags().worker_choices()->rows().mid(2), last_first);
 }
 
 }  // namespace

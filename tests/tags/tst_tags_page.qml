@@ -187,7 +187,7 @@ Item {
             // Row 0 is striped at half the hover colour, row 1 is not, the current row takes the accent.
             compare(with_events.color, Qt.rgba(0x7C / 255, 0x7B / 255, 0x71 / 255, 0.5))
             compare(plain.color, Qt.rgba(0, 0, 0, 0))
-            compare(selected.color, WidgetTheme.selection_background)
+            compare(selected.color, WidgetTheme.accent)
             compare(selected.card_cell.text_item.color, WidgetTheme.selection_foreground)
             compare(selected.card_cell.width, 350)
             compare(selected.worker_cell.x, 350)

@@ -1,11 +1,18 @@
 // Screenshots of the window at start, light and dark, for review; also the
 // contact page's texts.
+#include <QAccessible>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+
 #include "db/records.h"
+#include "event_rows_model.h"
 #include "events_state.h"
+#include "reports_state.h"
+#include "tags_workers_state.h"
 #include "handlers/filter_state.h"
 #include "list_models.h"
 #include "window_fixture.h"
@@ -185,4 +192,123 @@ TEST_F(WindowTest, ScreenshotEventsPageDark) {
             darkest = std::min(darkest, image.pixelColor(x, y).lightness());
     EXPECT_LT(darkest, 60);
     EXPECT_TRUE(image.save(shot_dir() + QStringLiteral("/events-dark.png")));
+}
+
+namespace {
+
+// The row item a table's list shows for `row`, scrolled into view.
+QQuickItem* table_row(QQuickItem* table, int row) {
+    if (table == nullptr) return nullptr;
+    auto* list = table->property("table_rows").value<QQuickItem*>();
+    if (list == nullptr) return nullptr;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 2));  // ListView.Contain
+    QTest::qWait(50);
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+    return item;
+}
+
+}  // namespace
+
+class SelectedRows : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+// Each table selects its row in the colour its page is given: the workers
+// and reports tables in the selection colour, the events and tags tables in
+// the accent; the text on either is white in the light scheme, black in the dark.
+TEST_P(SelectedRows, EachTableInItsColour) {
+    const bool dark = GetParam();
+    load(dark);
+    auto& g = *globals_;
+    const QList<QVariantList> workers = {{1, "Anna", "Nowak", "", "", "Anna Nowak", "", 1},
+                                         {2, "Jan", "Kowalski", "", "", "Jan Kowalski", "", 1}};
+    g.workers_state()->all_worker_rows()->replace(workers);
+    g.workers_state()->worker_rows()->replace(workers);
+    g.workers_state()->set_selected_worker_row(1);
+    const QList<QVariantList> tags = {{"00000000A1", "Anna Nowak", false}, {"00000000B2", "Jan Kowalski", true}};
+    g.tags_state()->all_tag_rows()->replace(tags);
+    g.tags_state()->tag_rows()->replace(tags);
+    g.tags_state()->set_selected_tag_row(1);
+    g.reports_state()->report_rows()->replace({{"Anna Nowak", "08:00", "16:00", "8:00", "praca", "", "2025-03-03", "a"},
+                                               {"Anna Nowak", "08:00", "15:00", "7:00", "praca", "", "2025-03-04", "b"}});
+    g.reports_state()->set_selected_report_row(1);
+    show_events_page(*this, g);
+    settle();
+
+    const QColor selection(dark ? "#FFCD60" : "#B85F00");
+    const QColor accent(dark ? "#60CDFF" : "#005FB8");
+    const QColor text_on_it(dark ? "#000000" : "#FFFFFF");
+    const struct {
+        const char* table;
+        int row;
+        QColor colour;
+    } cases[] = {
+        {"workers_table", 1, selection},
+        {"reports_table", 1, selection},
+        {"events_table", 3, accent},
+        {"tags_table", 1, accent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QQuickItem* row = table_row(item(QString::fromLatin1(c.table)), c.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->property("color").value<QColor>(), c.colour);
+        // Its first cell's text.
+        QQuickItem* text = nullptr;
+        std::function<void(QQuickItem*)> first_text = [&](QQuickItem* i) {
+            for (QQuickItem* child : i->childItems()) {
+                if (text != nullptr) return;
+                if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty()) text = child;
+                else first_text(child);
+            }
+        };
+        first_text(row);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->property("color").value<QColor>(), text_on_it);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheme, SelectedRows, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+// A deleted event's texts, struck through in the data, show plain in a
+// struck font, and assistive tools read them plain; other rows are not struck.
+TEST_F(WindowTest, DeletedEventRowsReadPlain) {
+    load();
+    show_events_page(*this, *globals_);
+    click(item(QStringLiteral("nav_events")));
+    const auto* rows = globals_->events_state()->event_rows();
+    int deleted = -1, kept = -1;
+    for (int r = 0; r < rows->count(); ++r) {
+        if (rows->value(r, QStringLiteral("source")) == QStringLiteral("DELETED")) deleted = r;
+        else kept = r;
+    }
+    ASSERT_GE(deleted, 0);
+    ASSERT_GE(kept, 0);
+    const QString worker = rows->value(deleted, QStringLiteral("worker"));
+    ASSERT_TRUE(worker.contains(QChar(0x0336)));
+    const QString plain_worker = QString(worker).remove(QChar(0x0336));
+
+    QQuickItem* table = item(QStringLiteral("events_table"));
+    for (const int r : {deleted, kept}) {
+        SCOPED_TRACE(r == deleted ? "deleted" : "kept");
+        QQuickItem* row = table_row(table, r);
+        ASSERT_NE(row, nullptr);
+        auto* cells = row->property("cells").value<QQuickItem*>();
+        ASSERT_NE(cells, nullptr);
+        const QList<QQuickItem*> list = cells->childItems();
+        ASSERT_EQ(list.size(), 6);
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            auto* text = list[i]->property("text_item").value<QQuickItem*>();
+            ASSERT_NE(text, nullptr);
+            const QString shown = text->property("text").toString();
+            EXPECT_FALSE(shown.contains(QChar(0x0336))) << i;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(text);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(QAccessible::Name), shown) << i;
+            // Every cell of a deleted event but its notes is struck.
+            const bool struck = r == deleted && i < 5;
+            EXPECT_EQ(text->property("font").value<QFont>().strikeOut(), struck) << i;
+        }
+        if (r == deleted) EXPECT_EQ(list[0]->property("text").toString(), plain_worker);
+    }
 }

@@ -1,10 +1,14 @@
 // The settings page in the real window: the navigation lock of an invalid PDF
-// margin, and screenshots of the four tabs in light and dark.
+// margin, screenshots of the four tabs in light and dark, and what assistive
+// tools read of the tabs and of the window's choice boxes.
 #include <functional>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QImage>
 #include <QTest>
 
+#include "choice_box_accessible.h"
 #include "panel_states.h"
 #include "settings_state.h"
 #include "window_fixture.h"
@@ -32,7 +36,110 @@ void set_value(QObject* field, const QString& text) {
     ASSERT_TRUE(QMetaObject::invokeMethod(field, "set_value", Q_ARG(QVariant, text)));
 }
 
+// The choice boxes below `item` in the window's item tree.
+void choice_boxes(QQuickItem* item, QList<QQuickItem*>& out) {
+    if (vurnal::window::is_choice_box(item)) out.append(item);
+    for (QQuickItem* child : item->childItems()) choice_boxes(child, out);
+}
+
+// What an assistive tool hears of the expanded state of choice boxes.
+struct ExpandedNews {
+    QObject* box;
+    bool expanded;
+};
+std::vector<ExpandedNews>& expanded_news() {
+    static std::vector<ExpandedNews> news;
+    return news;
+}
+void hear(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::StateChanged) return;
+    const auto* change = static_cast<QAccessibleStateChangeEvent*>(event);
+    if (!change->changedStates().expanded) return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    expanded_news().push_back({event->object(), iface != nullptr && iface->state().expanded});
+}
+
 }  // namespace
+
+// Every choice box of the window, on every page, is a combo box that tells
+// whether its list is open and opens it by its show-menu action; the bodies
+// of the settings tabs are the pages of their tabs.
+TEST_F(WindowTest, ChoiceBoxesAndSettingsTabsAnswerAssistiveTools) {
+    load();
+    QList<QQuickItem*> boxes;
+    choice_boxes(window_->contentItem(), boxes);
+    // The scale choice, two on the events page, two on the reports page, ten in the settings tabs.
+    EXPECT_GE(boxes.size(), 15);
+    for (QQuickItem* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        EXPECT_TRUE(a->state().expandable);
+        EXPECT_FALSE(a->state().expanded);
+        EXPECT_EQ(a->state().disabled, !box->isEnabled());
+        EXPECT_EQ(a->text(QAccessible::Value), box->property("current_value").toString());
+        EXPECT_EQ(a->text(QAccessible::Name), box->property("current_value").toString());
+        // The box is where the tree walked from the window finds it.
+        QAccessibleInterface* parent = a->parent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_GE(parent->indexOfChild(a), 0);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        EXPECT_EQ(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()),
+                  box->isEnabled());
+    }
+
+    QQuickItem* scale = item(QStringLiteral("scale_box"));
+    ASSERT_NE(scale, nullptr);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(scale);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("100%"));
+    expanded_news().clear();
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&hear);
+    QAccessible::setActive(true);
+    // A press is not the box's action; show-menu opens the list.
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(a->state().expanded);
+    a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    settle();
+    EXPECT_TRUE(scale->property("expanded").toBool());
+    EXPECT_TRUE(a->state().expanded);
+    QMetaObject::invokeMethod(scale, "close_list");
+    settle();
+    EXPECT_FALSE(a->state().expanded);
+    // The news goes out only through a platform's accessibility bridge,
+    // which the offscreen platform has not.
+    if (QAccessible::isActive()) {
+        ASSERT_EQ(expanded_news().size(), 2u);
+        EXPECT_EQ(expanded_news()[0].box, scale);
+        EXPECT_TRUE(expanded_news()[0].expanded);
+        EXPECT_FALSE(expanded_news()[1].expanded);
+    }
+    QAccessible::setActive(false);
+    QAccessible::installUpdateHandler(before);
+    // A disabled box says so and offers nothing.
+    scale->setEnabled(false);
+    EXPECT_TRUE(a->state().disabled);
+    EXPECT_TRUE(a->actionInterface()->actionNames().isEmpty());
+    a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    settle();
+    EXPECT_FALSE(a->state().expanded);
+    scale->setEnabled(true);
+
+    click(item(QStringLiteral("nav_settings")));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(item(QStringLiteral("settings_tab_bar")));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    const QStringList titles = item(QStringLiteral("settings_tab_bar"))->property("titles").toStringList();
+    const char* panels[] = {"system_panel", "work_time_panel", "reports_panel", "display_panel"};
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(item(QString::fromLatin1(panels[i])));
+        ASSERT_NE(panel, nullptr) << panels[i];
+        EXPECT_EQ(panel->role(), QAccessible::PropertyPage) << panels[i];
+        EXPECT_EQ(panel->text(QAccessible::Name), titles.value(i)) << panels[i];
+    }
+}
 
 TEST_F(WindowTest, InvalidMarginKeepsTheUserOnTheReportsTab) {
     load();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "choice_box_accessible.h"
 #include "theme_globals.h"
 #include "ui_font.h"
 
@@ -41,6 +42,8 @@ void WindowTest::load(bool dark) {
     globals_->theme()->set_source(source);
     globals_->theme()->refresh();
 
+    // As the program's start-up does before it builds the window.
+    vurnal::window::install_choice_box_accessibility();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Vurnal/Main.qml")));

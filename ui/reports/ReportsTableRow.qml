@@ -27,7 +27,7 @@ Rectangle {
     height: 34
     radius: 4
     border.width: 0
-    color: is_current ? WidgetTheme.selection_background
+    color: is_current ? WidgetTheme.row_selection_background
          : hovered ? grey
          : index % 2 === 0 ? Qt.rgba(grey.r, grey.g, grey.b, 0.5)
          : "transparent"

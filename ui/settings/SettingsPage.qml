@@ -53,6 +53,8 @@ Item {
         fit_content_width: true
         min_content_width: Math.max(780, form ? form.minimum_width : 0)
         viewport_height: form ? form.preferred_height : 0
+        // The body of a tab: Qt's role for the page a tab shows.
+        Accessible.role: Accessible.PropertyPage
         Accessible.name: title
     }
 

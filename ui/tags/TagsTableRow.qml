@@ -25,7 +25,7 @@ Rectangle {
     height: 34
     radius: 4
     border.width: 0
-    color: selected ? WidgetTheme.selection_background
+    color: selected ? WidgetTheme.accent
          : hovered ? hover_color
          : index % 2 === 0 ? Qt.rgba(hover_color.r, hover_color.g, hover_color.b, 0.5)
          : "transparent"

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls as QC
+// The module import brings in the C++ wheel helper (PopupWheel).
+import Vurnal.Widgets
 
 // Drop-down choice of one text from a list.
 Item {
@@ -89,10 +91,11 @@ Item {
     activeFocusOnTab: enabled
     onEnabledChanged: if (!enabled) { close_list(); if (activeFocus) focus = false }
 
+    // The program answers assistive tools for the box in C++ (expandable,
+    // expanded, the show-menu action that calls open_list); these are read there.
     Accessible.role: Accessible.ComboBox
     Accessible.name: current_value
     Accessible.focusable: enabled
-    Accessible.onPressAction: root.open_list()
 
     // Space or Alt+Down opens the list; Up and Down step through the entries.
     // Return and Escape go on, so that in a dialog they confirm and cancel.
@@ -178,6 +181,13 @@ Item {
         anchors.fill: parent
         active: root.has_focus && root.enabled
         sourceComponent: FocusBorder { radius: 3 }
+    }
+
+    // The wheel scrolls the open list also where the box sits in a modal
+    // dialog, whose overlay would otherwise swallow it.
+    PopupWheel {
+        target: rows
+        active: list_popup.visible
     }
 
     QC.Popup {

@@ -6,6 +6,8 @@ Item {
 
     property string text: ""
     property bool highlighted: false
+    // Drawn struck through (a deleted entry); the text itself stays plain.
+    property bool struck: false
 
     readonly property alias text_item: label
 
@@ -22,6 +24,7 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: WidgetTheme.default_font_size
         font.weight: 400
+        font.strikeout: root.struck
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         wrapMode: Text.NoWrap

@@ -16,8 +16,13 @@ QtObject {
     property color accent: dark ? "#60CDFF" : "#005FB8"
     property color text_on_accent: dark ? "#000000" : "#FFFFFF"
     readonly property color control_background: dark ? "#0FFFFFFF" : "#B3FFFFFF"
+    // Selected text in the fields.
     readonly property color selection_background: accent
     readonly property color selection_foreground: text_on_accent
+    // The selected row of the workers and reports tables, with `text_on_accent`
+    // on it; the events and tags tables select in the accent. The application
+    // may bind it to the platform-adjusted colour.
+    property color row_selection_background: dark ? "#FFCD60" : "#B85F00"
     readonly property color foreground: dark ? "#E8E8E8" : "#000000"
     readonly property color background: dark ? "#000000" : "#FFFFFF"
 

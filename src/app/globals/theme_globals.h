@@ -66,6 +66,9 @@ class Theme : public GlobalBase {
     // The style's accent and the text on it.
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor accent_foreground READ accent_foreground NOTIFY changed)
+    // Background of the selected row of the workers and reports tables (the
+    // text on it is `accent_foreground`).
+    Q_PROPERTY(QColor selection_background READ selection_background NOTIFY changed)
 
 public:
     explicit Theme(QObject* parent);
@@ -85,6 +88,7 @@ public:
     QColor window_background() const { return background(); }
     QColor accent() const;
     QColor accent_foreground() const;
+    QColor selection_background() const;
 
 Q_SIGNALS:
     void changed();
