@@ -9,6 +9,9 @@ import QtQuick
 // Escape put back the flags the dialog found (while the same workers are
 // listed), so that the pages keep naming the workers their tables show;
 // "Wybierz" is the frame's confirm.
+// Keys: the dialog opens with the focus on its own key handler, so Return
+// chooses at once; Return on a focused check box toggles that box, anywhere
+// else it chooses. Escape cancels, with or without an "Anuluj" button.
 DialogFrame {
     id: dialog
 
@@ -85,6 +88,8 @@ DialogFrame {
     }
 
     button_spacer: false
+    opens_on_key_scope: true
+    escape_confirms: false
 
     Connections {
         target: dialog.flags
