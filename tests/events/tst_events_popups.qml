@@ -149,8 +149,9 @@ Item {
             compare(root.flags(), data.flags)
             if (data.chooses) {
                 tryCompare(page, "worker_select_dialog", null)
+                // One worker chosen: the reports page asks for his table alone.
                 compare(root.names_of(fixture.commands()),
-                        ["GenerateEventTable", "GenerateReportTableMulti", "CheckDeviceTypes"])
+                        ["GenerateEventTable", "GenerateReportTable", "CheckDeviceTypes"])
             } else {
                 verify(d.opened)
                 compare(root.names_of(fixture.commands()), [])

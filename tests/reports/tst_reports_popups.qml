@@ -146,7 +146,7 @@ Item {
             fixture.set_workers([])
             const d = open_workers()
             compare(d.rows.count, 0)
-            compare(d.list.height, 4)
+            compare(d.list.height, 2 * d.rows_inset)
             verify(!d.select_all_box.checked)
             mouseClick(d.select_all_box)
             compare(EventsState.selected_worker_count, 0)

@@ -333,6 +333,8 @@ TEST_F(KeyboardWindow, EscapeWithoutACancelTextConfirmsExceptWhereTheConfirmatio
 // "— dodaj nowego —" of the new card popup) takes the keyboard like any other.
 TEST_F(KeyboardWindow, DialogsTakeTheFocusAndHandItBackToTheirOpener) {
     using popup_support::find;
+    store_a_worker_with_a_card();
+    ASSERT_TRUE(wait_for([&] { return globals_->tags_state()->worker_choices()->count() == 3; }));
     QQuickItem* workers_page = item(QStringLiteral("workers_page"));
     ASSERT_NE(workers_page, nullptr);
     QQuickItem* add_button = popup_support::find_in(workers_page, QStringLiteral("add_button"));
@@ -365,5 +367,5 @@ TEST_F(KeyboardWindow, DialogsTakeTheFocusAndHandItBackToTheirOpener) {
     QTest::keyClick(window_, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return card->property("chosen_worker").toString() == QStringLiteral("Ewa Lis"); }));
     EXPECT_TRUE(worker_box->hasActiveFocus());
-    EXPECT_EQ(db_rows("SELECT first_name, last_name FROM workers"), (vurnal::handlers::testing::Rows{{"Ewa", "Lis"}}));
+    EXPECT_EQ(db_rows("SELECT last_name FROM workers WHERE first_name = 'Ewa'"), (vurnal::handlers::testing::Rows{{"Lis"}}));
 }

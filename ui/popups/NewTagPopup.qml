@@ -110,7 +110,9 @@ AppPopup {
         show_chosen()
     }
     onAssign_to_workerChanged: if (!assign_to_worker) worker_missing = false
-    // Escape dismisses; while no "Anuluj" is shown it adds, like Return.
+    // Opens on its key handler, so Return adds at once; Tab leads to the
+    // controls. Escape dismisses; while no "Anuluj" is shown it adds, like Return.
+    opens_on_key_scope: true
     escape_confirms: !cancel_available
     onKey_accept: accept()
     onKey_cancel: cancel()

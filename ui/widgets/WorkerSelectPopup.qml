@@ -26,7 +26,10 @@ DialogFrame {
     property int flags_revision: 0
     readonly property int worker_count: names ? names.count : 0
     readonly property bool all_selected: worker_count > 0 && selected_count === worker_count
-    readonly property real rows_height: rows_column.implicitHeight + 4
+    // The rows stand in from the list's edges by the room their focus frame
+    // takes, so the list's clip never cuts it.
+    readonly property real rows_inset: select_all_box.focus_margin
+    readonly property real rows_height: rows_column.implicitHeight + 2 * rows_inset
     readonly property real list_height: Math.max(0, Math.min(rows_height, main_window_height - 220))
     readonly property color line_color: dark ? WidgetTheme.rgba(41, 40, 40, 255) : WidgetTheme.rgba(124, 123, 113, 255)
 
@@ -123,9 +126,9 @@ DialogFrame {
 
         Column {
             id: rows_column
-            x: 2
-            y: 2
-            width: Math.max(0, list.content_width - 4)
+            x: dialog.rows_inset
+            y: dialog.rows_inset
+            width: Math.max(0, list.content_width - 2 * dialog.rows_inset)
             spacing: 10
             Repeater {
                 id: rows_repeater
