@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "popup_support.h"
 #include "window_fixture.h"
@@ -368,4 +369,27 @@ TEST_F(KeyboardWindow, DialogsTakeTheFocusAndHandItBackToTheirOpener) {
     ASSERT_TRUE(wait_for([&] { return card->property("chosen_worker").toString() == QStringLiteral("Ewa Lis"); }));
     EXPECT_TRUE(worker_box->hasActiveFocus());
     EXPECT_EQ(db_rows("SELECT last_name FROM workers WHERE first_name = 'Ewa'"), (vurnal::handlers::testing::Rows{{"Lis"}}));
+}
+
+// Another window taking the keyboard for a while moves nothing in an open
+// dialog: back in the program, the focus is where the user left it.
+TEST_F(KeyboardWindow, AnotherWindowLeavesTheFocusInTheDialogWhereItWas) {
+    QQuickItem* workers_page = item(QStringLiteral("workers_page"));
+    ASSERT_NE(workers_page, nullptr);
+    click(popup_support::find_in(workers_page, QStringLiteral("add_button")));
+    QPointer<QObject> add = opened(workers_page, "add_worker_dialog");
+    ASSERT_NE(add, nullptr);
+    QTest::keyClick(window_, Qt::Key_Tab);
+    QObject* last_name = add->property("last_name_row").value<QObject*>();
+    ASSERT_TRUE(focus_in(window_, last_name));
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(20);
+    window_->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    QTest::qWait(20);
+    EXPECT_TRUE(focus_in(window_, last_name));
 }

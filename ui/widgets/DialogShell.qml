@@ -123,10 +123,16 @@ QC.Popup {
         const item = focus_item()
         if (item && item !== overlay_item && !in_popup(item) && focus_beneath(item)) opener = item
     }
+    // A control beneath the dialog took the keyboard. A window that lost it
+    // to another program leaves no control with it, and does not count.
+    function focus_lost_beneath() {
+        const item = focus_item()
+        return !!item && !!host_window && host_window.active && item !== host_window.contentItem
+               && focus_beneath(item)
+    }
     // The keyboard back into the open dialog when something beneath took it.
     function reclaim_focus() {
-        if (!opened || !takes_keys || !focus_beneath(focus_item())) return
-        focus_first()
+        if (opened && takes_keys && focus_lost_beneath()) focus_first()
     }
     // The opener, or where it is gone (it lay in a dialog closed meanwhile)
     // that dialog's opener, and so on; null when none can take the focus.
@@ -171,7 +177,7 @@ QC.Popup {
         target: shell.host_window
         enabled: shell.opened && shell.takes_keys
         function onActiveFocusItemChanged() {
-            if (shell.focus_beneath(shell.focus_item())) Qt.callLater(shell.reclaim_focus)
+            if (shell.focus_lost_beneath()) Qt.callLater(shell.reclaim_focus)
         }
     }
 
