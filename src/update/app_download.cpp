@@ -1,8 +1,12 @@
-// Program update downloads: auxiliary files whole, the executable in ranges.
+// Program update downloads: auxiliary files and the executable, each bounded
+// by the size its manifest entry gives and verified against its digest.
 #include "common/file_sync.h"
 #include "common/log.h"
 #include "update/downloads.h"
 #include "update/sha256.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,25 +24,105 @@ net::Error file_error(const std::string& what, const fs::path& p) {
     return net::Error{what + " " + p.string() + ": " + std::strerror(errno), net::ErrorKind::File, 0};
 }
 
-// Writes the bytes whole: partial name, flush, rename.
-net::Result<net::Unit> write_whole(const fs::path& target, std::string_view bytes) {
-    if (auto e = write_whole_file(target, bytes))
-        return net::Error{"cannot write " + target.string() + ": " + *e, net::ErrorKind::File, 0};
-    return net::Unit{};
-}
-
 bool forbidden_char(unsigned char c) {
     return c < 0x20 || c == 0x7f || c == '"' || c == '%' || c == '&' || c == '|' || c == '<' || c == '>' ||
            c == '^' || c == '*' || c == '?' || c == ':';
 }
 
-net::Result<std::string> fetch_aux(const UpdateConfig& config, const AuxFileInfo& file) {
+// A file written under its partial name as the bytes arrive, and renamed over
+// its target only when committed; removed when it is not.
+class PartialFile {
+public:
+    explicit PartialFile(fs::path target) : target_(std::move(target)), partial_(partial_path(target_)) {}
+    ~PartialFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!committed_) ::unlink(partial_.c_str());
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    std::optional<net::Error> open() {
+        fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd_ < 0) return file_error("cannot create", partial_);
+        return std::nullopt;
+    }
+    std::optional<net::Error> write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return file_error("cannot write", partial_);
+            if (n == 0) {
+                errno = ENOSPC;
+                return file_error("cannot write", partial_);
+            }
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return std::nullopt;
+    }
+    std::optional<net::Error> commit() {
+        if (::fsync(fd_) != 0) return file_error("cannot write", partial_);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return file_error("cannot write", partial_);
+        if (::rename(partial_.c_str(), target_.c_str()) != 0) return file_error("cannot write", target_);
+        committed_ = true;
+        (void)fsync_path(target_.parent_path());
+        return std::nullopt;
+    }
+
+private:
+    fs::path target_;
+    fs::path partial_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+std::string aux_too_long_text(uint64_t size) {
+    return "Nieprawidłowa długość pliku: odpowiedź dłuższa niż " + std::to_string(size) +
+           " bajtów podanych w manifeście";
+}
+
+std::string aux_too_short_text(uint64_t got, uint64_t size) {
+    return "Niepełny plik: " + std::to_string(got) + " z " + std::to_string(size) + " bajtów podanych w manifeście";
+}
+
+// A size the download can bound a file by.
+std::optional<std::string> aux_size_fault(const AuxFileInfo& file) {
+    if (file.file_size_bytes >= 1 && file.file_size_bytes <= kMaxAuxFileBytes) return std::nullopt;
+    return "Nieprawidłowy rozmiar pliku w manifeście: " + std::to_string(file.file_size_bytes) +
+           " bajtów (dozwolone od 1 do " + std::to_string(kMaxAuxFileBytes) + ")";
+}
+
+// One try of one auxiliary file: its bytes go to the partial name as they
+// arrive, never more than the size the manifest gives; the staged name is
+// given only to a file of exactly that size and the right digest.
+net::Result<net::Unit> fetch_aux(const UpdateConfig& config, const AuxFileInfo& file, const fs::path& target) {
+    const uint64_t size = file.file_size_bytes;
+    PartialFile out(target);
+    if (auto e = out.open()) return *e;
+    Sha256 digest;
+    uint64_t got = 0;
+    auto on_head = [&](const net::HttpHead& h) -> std::optional<net::Error> {
+        if (h.status < 200 || h.status > 299)
+            return net::Error{net::status_error_text(h.status, file.download_url), net::ErrorKind::Status, h.status};
+        return std::nullopt;
+    };
+    auto on_data = [&](std::string_view piece) -> std::optional<net::Error> {
+        // The transfer stops here: nothing beyond the size is read.
+        if (piece.size() > size - got) return net::Error::other(aux_too_long_text(size));
+        if (auto e = out.write(piece)) return e;
+        digest.update(piece);
+        got += piece.size();
+        return std::nullopt;
+    };
     net::HttpClient client(config.http(config.aux_connect_ms, config.aux_timeout_ms));
-    auto r = client.send(net::get_request(file.download_url));
+    auto r = client.stream(net::get_request(file.download_url), on_head, on_data);
     if (!r) return r.error();
-    if (!checksum_matches(sha256_hex(r->body), file.checksum_sha256))
+    if (got < size) return net::Error{aux_too_short_text(got, size), net::ErrorKind::UnexpectedEof, 0};
+    if (!checksum_matches(digest.hex(), file.checksum_sha256))
         return net::Error::other("Weryfikacja sumy kontrolnej pliku " + file.rel_path + " nie powiodla sie");
-    return std::move(r->body);
+    if (auto e = out.commit()) return *e;
+    return net::Unit{};
 }
 
 enum class RangeOutcome { Bytes, Plain };
@@ -225,23 +309,25 @@ net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& conf
         log->error("{}", text);
         return net::Error::other(text);
     };
-    for (const auto& f : files)
+    // The release is refused whole before anything is fetched.
+    for (const auto& f : files) {
         if (auto p = confined_rel_path(f.rel_path); !p) return fail(f.rel_path, p.error().text);
+        if (auto fault = aux_size_fault(f)) return fail(f.rel_path, *fault);
+    }
     auto dir = config.work_dir();
     if (!dir) return dir.error();
 
     std::vector<StagedFile> staged;
     for (size_t i = 0; i < files.size(); ++i) {
         const AuxFileInfo& f = files[i];
-        net::Result<std::string> body = net::Error::other("no try");
+        const fs::path target = *dir / staged_name(i);
+        net::Result<net::Unit> got = net::Error::other("no try");
         for (int attempt = 1;; ++attempt) {
-            body = fetch_aux(config, f);
-            if (body || !try_again(attempt, body.error())) break;
+            got = fetch_aux(config, f, target);
+            if (got || !try_again(attempt, got.error())) break;
             std::this_thread::sleep_for(config.retry_pause);
         }
-        if (!body) return fail(f.rel_path, body.error().text);
-        const fs::path target = *dir / staged_name(i);
-        if (auto w = write_whole(target, *body); !w) return fail(f.rel_path, w.error().text);
+        if (!got) return fail(f.rel_path, got.error().text);
         staged.push_back({f.rel_path, target, f.checksum_sha256});
     }
     return staged;

@@ -6,6 +6,7 @@
 #include "update/update_config.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,8 +32,14 @@ net::Result<std::filesystem::path> confined_rel_path(const std::string& rel_path
 // "lang/pl.json" and "lang_pl.json" never share one.
 std::string staged_name(size_t index);
 
+// The largest auxiliary file a release may name.
+inline constexpr uint64_t kMaxAuxFileBytes = 256ull << 20;
+
 // Downloads and stages the auxiliary files in manifest order; the error text is
-// "Pobieranie pliku {} nie powiodlo sie: {}".
+// "Pobieranie pliku {} nie powiodlo sie: {}". Every entry's path and size
+// (1 to kMaxAuxFileBytes) is checked before anything is fetched; each file is
+// read up to its size, written under a partial name as it arrives, and staged
+// only with exactly that size and its digest.
 net::Result<std::vector<StagedFile>> download_aux_files(const UpdateConfig& config,
                                                         const std::vector<AuxFileInfo>& files);
 

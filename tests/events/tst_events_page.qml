@@ -277,8 +277,17 @@ Item {
             verify(!page.date_area.scrolls)
             const table_height = page.events_table.height
             compare(page.date_area.y + page.date_area.height + 10, page.page_height)
+            // With room to spare the spacer takes it: the range label and its
+            // three buttons end at the right end of the bar's row.
+            const row = page.date_area.row
+            const end_of = (item) => item.mapToItem(row, item.width, 0).x
+            verify(page.date_spacer.width > 10)
+            compare(end_of(page.current_month_button), row.width)
             root.width = 235 + 500
             verify(page.date_area.scrolls)
+            compare(page.date_spacer.width, 10)
+            // The row places its cells when it is next polished.
+            tryVerify(() => end_of(page.current_month_button) === row.width)
             compare(page.date_area.height, 56 + 14)
             compare(page.events_table.height, table_height - 14 - (page.workers_area.scrolls ? 14 : 0)
                                               - (page.action_area.scrolls ? 14 : 0))

@@ -168,11 +168,12 @@ TEST_F(ReportsDb, TheSavedWorkerSelectionSurvivesTheStart) {
     EXPECT_EQ(app.rep().report_worker_name(), "Adamska Ewa");
     EXPECT_EQ(app::load_settings().report_selected_worker_ids, saved);
 
-    // A new worker resets the shown selection; the saved one is not the
-    // program's to clear.
+    // A new worker leaves the shown and the saved selection as they are.
     app.send(db::AddWorker{"Ewa", "Dudek", "", ""});
     app.settle();
-    EXPECT_EQ(app.ev().selected_worker_count(), 0);
+    ASSERT_TRUE(wait_until([&] { return app.ev().worker_names()->count() == 4; }));
+    EXPECT_EQ(shown(), (QStringList{"Adamska Ewa", "Cichy Ewa"}));
+    EXPECT_EQ(app.ev().selected_worker_count(), 2);
     EXPECT_EQ(app::load_settings().report_selected_worker_ids, saved);
 
     // The user's own choice of nobody is saved.

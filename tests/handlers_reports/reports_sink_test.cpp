@@ -186,12 +186,36 @@ TEST_F(Sink, WorkerListKeepsTheSelectionByWorker) {
     EXPECT_EQ(ev().selection_text(), "Adam Kowalski");
     EXPECT_EQ(rep().report_worker_name(), "Adam Kowalski");
 
-    // Another length: all zeros, count 0, no summary; the single name stays.
+    // Workers added or deleted around him: he stays chosen, by his id; a
+    // namesake who comes in is not.
+    apply_worker_list(w.globals, {"Adam Kowalski", "Adam Kowalski", "Anna Nowak"}, {3, 9, 4});
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(ev().selected_worker_count(), 1);
+    EXPECT_EQ(ev().selection_text(), "Adam Kowalski");
+    apply_worker_list(w.globals, {"Adam Kowalski", "Anna Nowak", "Ola"}, {9, 4, 11});
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{1, 0, 0}));
+
+    // With two chosen, deleting one leaves the other; deleting him too
+    // leaves nobody chosen, with no summary.
+    ev().selected_workers()->replace({1, 0, 1});
+    ev().set_selected_worker_count(2);
     apply_worker_list(w.globals, {"Adam Kowalski", "Anna Nowak"}, {9, 4});
-    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0, 0}));
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{1, 0}));
+    EXPECT_EQ(ev().selected_worker_count(), 1);
+    EXPECT_EQ(ev().selection_text(), "Adam Kowalski");
+    apply_worker_list(w.globals, {"Anna Nowak"}, {4});
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0}));
     EXPECT_EQ(ev().selected_worker_count(), 0);
     EXPECT_EQ(ev().selection_text(), "");
-    EXPECT_EQ(rep().report_worker_name(), "Adam Kowalski");
+    EXPECT_EQ(rep().report_worker_name(), "");
+
+    // No workers at all: nobody chosen, whatever the count said before.
+    ev().set_selected_worker_count(1);
+    ev().set_selection_text(QStringLiteral("Anna Nowak"));
+    apply_worker_list(w.globals, {}, {});
+    EXPECT_TRUE(ev().selected_workers()->rows().isEmpty());
+    EXPECT_EQ(ev().selected_worker_count(), 0);
+    EXPECT_EQ(ev().selection_text(), "");
 }
 
 }  // namespace

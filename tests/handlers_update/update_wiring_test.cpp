@@ -9,6 +9,9 @@
 #include "handlers/update_wiring.h"
 #include "update_fixture.h"
 
+#include <QProcess>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +136,137 @@ TEST_F(UpdateWiringTest, DoubleClickOnUpdateDownloadsOnce) {
     EXPECT_EQ(count("GET /pl.json"), 1);
     EXPECT_TRUE(w.updates().download_complete());
     EXPECT_EQ(w.updates().download_percent(), 100);
+}
+
+// An auxiliary file that breaks the size its entry gives ends the download
+// from the window's update button with the reason in the failure popup's
+// text; nothing of the release is staged and the program is not fetched.
+TEST_F(UpdateWiringTest, AuxiliaryFileBreakingItsSizeFailsTheDownloadWithTheReason) {
+    const std::string exe = bytes(3000, 7);
+    const std::string content = bytes(100, 4);
+    service->set_file("/app.exe", exe);
+    service->set_file("/pl.json", content.substr(0, 60));
+    auto entry_of_size = [&](uint64_t size) {
+        return R"(,"files":[{"rel_path":"lang/pl.json","download_url":"https://updates.test/pl.json","checksum_sha256":")" +
+               update::sha256_hex(content) + R"(","file_size_bytes":)" + std::to_string(size) + "}]";
+    };
+    struct Case {
+        const char* name;
+        uint64_t size;
+        std::string reason;
+        long requests;  // of the file
+    };
+    const Case cases[] = {
+        {"no usable size", 0, "Nieprawidłowy rozmiar pliku w manifeście: 0 bajtów (dozwolone od 1 do 268435456)", 0},
+        {"shorter answer", 100, "Niepełny plik: 60 z 100 bajtów podanych w manifeście", 3},
+    };
+    config.retry_pause = 1ms;
+    UpdateSide side = start(config);
+    ASSERT_TRUE(wait_until([&] { return w.updates().check_result_flag(); }));
+    AppUpdateHandlers buttons(&w.window, side.sender, side.cancel_flag);
+    auto count = [&](const std::string& prefix) {
+        const auto all = service->requests();
+        return std::count_if(all.begin(), all.end(), [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->set_manifest(manifest(exe, entry_of_size(c.size)));
+        // The thread takes the new manifest before the download (one queue);
+        // the offer stands: the entry fails only the download.
+        ASSERT_FALSE(side.sender.send(update::CheckAppUpdateSilent{}).has_value());
+        const long before = count("GET /pl.json");
+        buttons.download_update();
+        ASSERT_TRUE(wait_until([&] { return !w.updates().download_running(); }));
+        EXPECT_EQ(w.updates().failure_text().toStdString(), "Pobieranie pliku lang/pl.json nie powiodlo sie: " + c.reason);
+        EXPECT_FALSE(w.updates().download_complete());
+        EXPECT_TRUE(w.updates().update_available());
+        EXPECT_EQ(count("GET /pl.json") - before, c.requests);
+        EXPECT_EQ(count("GET /app.exe"), 0);
+        for (const auto& e : fs::directory_iterator(*config.work_dir()))
+            ADD_FAILURE() << "left in the download folder: " << e.path().filename();
+    }
+}
+
+// The peak resident memory of this process (VmHWM), reset to the present
+// figure when `reset` is given; 0 when the system does not tell.
+long peak_memory_kib(bool reset = false) {
+    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+long resident_memory_kib() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// The update-service simulator, run as its own process so that only the
+// program's side of the transfer counts in this process's memory, answers
+// 64 MiB for a file whose entry says 100 bytes. The download fails at once
+// with the reason in the failure popup's text, and memory stays within a few
+// megabytes of the idle figure taken after the start-up check.
+TEST_F(UpdateWiringTest, OversizedAuxiliaryAnswerIsRefusedWithinAFewMegabytes) {
+    const fs::path served = dir / "served";
+    fs::create_directories(served);
+    const std::string exe = bytes(3000, 7);
+    std::ofstream(served / "app.exe", std::ios::binary) << exe;
+    {
+        std::ofstream big(served / "pl.json", std::ios::binary);
+        const std::string piece = bytes(1u << 20, 4);
+        for (int i = 0; i < 64; ++i) big << piece;
+        ASSERT_TRUE(big.good());
+    }
+    std::ofstream(served / "manifest.json")
+        << R"({"app":{"version":"4.2.0","download_url":"https://localhost/app.exe","checksum_sha256":")" +
+               update::sha256_hex(exe) + R"(","file_size_bytes":3000,"release_notes":"Nowe"},)" +
+               R"("files":[{"rel_path":"lang/pl.json","download_url":"https://localhost/pl.json","checksum_sha256":")" +
+               update::sha256_hex(bytes(100, 4)) + R"(","file_size_bytes":100}]})";
+
+    QProcess sim;
+    sim.start(QStringLiteral(VURNAL_BUILD_DIR "/tools/net/vurnal_update_service_sim"),
+              {QString::fromStdString(served.string())});
+    ASSERT_TRUE(sim.waitForStarted(20000));
+    ASSERT_TRUE(wait_until([&] { return sim.canReadLine(); }));
+    // "update service on https://localhost:PORT (trust CA-FILE)"
+    const std::string banner = QString::fromUtf8(sim.readLine()).trimmed().toStdString();
+    const std::string lead = "update service on https://localhost:";
+    ASSERT_EQ(banner.rfind(lead, 0), 0u) << banner;
+    const size_t trust = banner.find(" (trust ");
+    ASSERT_NE(trust, std::string::npos) << banner;
+    update::UpdateConfig c = config;
+    c.service_url = "https://localhost";
+    c.ca_file = banner.substr(trust + 8, banner.size() - trust - 9);
+    c.connect_to = {"localhost:443:127.0.0.1:" + banner.substr(lead.size(), trust - lead.size())};
+
+    UpdateSide side = start(c);
+    ASSERT_TRUE(wait_until([&] { return w.updates().check_result_flag(); }));
+    ASSERT_TRUE(w.updates().update_available());
+    AppUpdateHandlers buttons(&w.window, side.sender, side.cancel_flag);
+    QCoreApplication::processEvents();
+    const long idle = resident_memory_kib();
+    if (peak_memory_kib(true) > idle + 1024) GTEST_SKIP() << "the peak memory figure cannot be reset here";
+
+    const auto started = std::chrono::steady_clock::now();
+    buttons.download_update();
+    ASSERT_TRUE(wait_until([&] { return !w.updates().download_running(); }));
+    const long peak = peak_memory_kib();
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(w.updates().failure_text().toStdString(),
+              "Pobieranie pliku lang/pl.json nie powiodlo sie: Nieprawidłowa długość pliku: odpowiedź dłuższa niż 100 "
+              "bajtów podanych w manifeście");
+    EXPECT_FALSE(w.updates().download_complete());
+    for (const auto& e : fs::directory_iterator(*c.work_dir()))
+        ADD_FAILURE() << "left in the download folder: " << e.path().filename();
+    std::printf("idle %ld KiB, peak during the oversized answer %ld KiB (+%ld KiB), %lld ms\n", idle, peak,
+                peak - idle, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_LT(peak - idle, 4 * 1024);
+    sim.terminate();
+    sim.waitForFinished(10000);
 }
 
 // Start-up's way: no configuration handed in, the service read from

@@ -385,6 +385,42 @@ TEST_F(ReportsEndToEnd, PickedDateReachesTheSettingsAndTheTable) {
     EXPECT_EQ(app::load_settings().report_end_day, 28);
 }
 
+// Workers added or deleted elsewhere leave the chosen workers chosen, on the
+// page, in the events table and in settings.json alike; a chosen worker who
+// is deleted leaves the choice everywhere at once.
+TEST_F(ReportsEndToEnd, ChosenWorkersOutliveChangesOfTheWorkerList) {
+    store_workers_and_events();
+    toggle_workers({3, 4});  // Jan and Ola
+    ASSERT_TRUE(wait_until([&] { return rep().report_rows()->count() == 3 && ev().event_rows()->count() == 6; }));
+    const std::vector<int64_t> both{worker_id(1), worker_id(2)};
+    EXPECT_EQ(app::load_settings().report_selected_worker_ids, both);
+
+    send(db::AddWorker{"Bartek", "Zając", "", ""});
+    ASSERT_TRUE(wait_until([&] { return ev().worker_names()->count() == 6; }));
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(button_text(), QStringLiteral("Wybrano 2 pracowników \u25BC"));
+    EXPECT_TRUE(item(page, {"separate_button"})->isVisible());
+    EXPECT_EQ(ev().event_rows()->count(), 6);
+    EXPECT_EQ(rep().report_rows()->count(), 3);
+    EXPECT_EQ(app::load_settings().report_selected_worker_ids, both);
+
+    // Deleting a worker nobody chose changes nothing of the choice.
+    send(db::DeleteWorker{"Anna", "Nowak", "", ""});
+    ASSERT_TRUE(wait_until([&] { return ev().worker_names()->count() == 5; }));
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(app::load_settings().report_selected_worker_ids, both);
+
+    // Ola deleted: Jan stays chosen; his rows alone, and the saved choice follows.
+    send(db::DeleteWorker{"Ola", "", "", ""});
+    ASSERT_TRUE(wait_until([&] { return ev().worker_names()->count() == 4; }));
+    EXPECT_EQ(ev().selected_workers()->rows(), (QList<int>{0, 0, 0, 1}));
+    EXPECT_EQ(button_text(), QStringLiteral("Jan Kowalski \u25BC"));
+    EXPECT_TRUE(item(page, {"generate_button"})->isEnabled());
+    EXPECT_EQ(ev().event_rows()->count(), 4);
+    ASSERT_TRUE(wait_until([&] { return shown("name") == QStringList({"Jan Kowalski", "Jan Kowalski"}); }));
+    EXPECT_EQ(app::load_settings().report_selected_worker_ids, std::vector<int64_t>{worker_id(1)});
+}
+
 // A night shift across the end of November, made in December: the November
 // CSV written from the reports page holds its eight hours, the December
 // table neither counts nor flags its Stop.

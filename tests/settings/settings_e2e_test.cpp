@@ -149,10 +149,11 @@ TEST_F(SettingsEndToEnd, EveryChangeIsInSettingsJsonForTheNextStart) {
     pick({"display_tab", "name_order_box"}, 1);
     pick({"display_tab", "date_format_box"}, 2);
 
-    // The handler cleans the company texts; the fields keep what was typed.
+    // The handler cleans the company texts; the fields show them cleaned.
     EXPECT_EQ(w.settings().company_name(), QStringLiteral("Żuraw  Syn & Córka"));
-    EXPECT_EQ(text_of({"reports_tab", "company_name_field"}), QStringLiteral("Żuraw ~ Syn & Córka"));
+    EXPECT_EQ(text_of({"reports_tab", "company_name_field"}), QStringLiteral("Żuraw  Syn & Córka"));
     EXPECT_EQ(w.settings().company_addr(), QStringLiteral("ul. Długa 5/7 3"));
+    EXPECT_EQ(text_of({"reports_tab", "company_addr_field"}), QStringLiteral("ul. Długa 5/7 3"));
 
     const app::Settings s = app::load_settings();
     EXPECT_FALSE(s.auto_update);
@@ -188,6 +189,21 @@ TEST_F(SettingsEndToEnd, EveryChangeIsInSettingsJsonForTheNextStart) {
     EXPECT_EQ(next.settings_state()->auto_sync_usb(), 1);
     EXPECT_EQ(next.settings_state()->pdf_margin_bottom(), 25);
     EXPECT_EQ(next.settings_state()->company_name(), QStringLiteral("Żuraw  Syn & Córka"));
+}
+
+// Quotation marks typed into the middle of the company name leave the field
+// as they leave settings.json; typing goes on where the cursor was.
+TEST_F(SettingsEndToEnd, CompanyNameShowsWhatTheSaveKept) {
+    select_tab(2);
+    type_into({"reports_tab", "company_name_field"}, QStringLiteral("Firma Nowak"));
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(window.get(), Qt::Key_Right);
+    type(QStringLiteral(" \u201EZet\u201D"));
+    EXPECT_EQ(text_of({"reports_tab", "company_name_field"}), QStringLiteral("Firma Zet Nowak"));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(text_of({"reports_tab", "company_name_field"}), QStringLiteral("Firma Zeta Nowak"));
+    EXPECT_EQ(w.settings().company_name(), QStringLiteral("Firma Zeta Nowak"));
+    EXPECT_EQ(app::load_settings().company_name, "Firma Zeta Nowak");
 }
 
 TEST_F(SettingsEndToEnd, LanguagePickAppliesTheTextsAndStoresTheCode) {

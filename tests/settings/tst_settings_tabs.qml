@@ -378,9 +378,9 @@ Item {
             field.set_value("Firma & Syn\t")
             compare(SettingsState.company_name, "Firma & Syn\t")
             compare(calls_named("save_settings").length, 1)
-            // The handler's cleaned text does not replace what the user typed.
+            // The handler's cleaned text replaces what the user typed.
             SettingsState.company_name = "Firma & Syn"
-            compare(field.text, "Firma & Syn\t")
+            compare(field.text, "Firma & Syn")
             compare(reports.company_addr_field.input_type, 0)
         }
 

@@ -5,7 +5,9 @@
 #include "update/retry.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 namespace vurnal::testing {
 namespace {
@@ -17,6 +19,11 @@ std::string read_file(const std::filesystem::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool wait_until_true(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
 }
 
 AppUpdateInfo app_for(const std::string& exe, std::string checksum = {}) {
@@ -172,6 +179,7 @@ TEST_F(UpdateServiceTest, AuxiliaryFilesAreStagedOrRefusedBeforeAnyDownload) {
     ASSERT_EQ(staged->size(), 1u);
     EXPECT_EQ(staged->at(0).staged, work() / "app_update_aux_0");
     EXPECT_EQ(read_file(staged->at(0).staged), "{\"a\":1}");
+    EXPECT_FALSE(std::filesystem::exists(work() / "app_update_aux_0.part"));
 
     const size_t before = service->requests().size();
     auto escape = update::download_aux_files(config, {aux("lang/de.json", "/de.json", "{\"a\":1}"),
@@ -180,10 +188,63 @@ TEST_F(UpdateServiceTest, AuxiliaryFilesAreStagedOrRefusedBeforeAnyDownload) {
     EXPECT_EQ(escape.error().text.rfind("Pobieranie pliku ../x.dll nie powiodlo sie: ", 0), 0u);
     EXPECT_EQ(service->requests().size(), before);
 
-    auto wrong = update::download_aux_files(config, {aux("x.dll", "/x.dll", "other")});
+    auto wrong = update::download_aux_files(config, {aux("x.dll", "/x.dll", "DLL")});
     ASSERT_FALSE(wrong.ok());
     EXPECT_EQ(wrong.error().text,
               "Pobieranie pliku x.dll nie powiodlo sie: Weryfikacja sumy kontrolnej pliku x.dll nie powiodla sie");
+}
+
+// A file is read up to the size its entry gives and staged only with exactly
+// that size; an entry whose size bounds nothing refuses the release before
+// anything is fetched.
+TEST_F(UpdateServiceTest, AuxiliaryFileIsBoundedByItsManifestSize) {
+    const std::string content = bytes(100, 4);
+    service->set_file("/de.json", content);
+    service->set_file("/longer.json", content + "x");
+    service->set_file("/much-longer.json", content + bytes(4u << 20, 5));
+    service->set_file("/shorter.json", content.substr(0, 99));
+    auto sized = [](update::AuxFileInfo f, uint64_t size) {
+        f.file_size_bytes = size;
+        return f;
+    };
+    const update::AuxFileInfo first = aux("lang/de.json", "/de.json", content);
+    const std::string too_long = "Nieprawidłowa długość pliku: odpowiedź dłuższa niż 100 bajtów podanych w manifeście";
+    struct Case {
+        const char* name;
+        std::vector<update::AuxFileInfo> files;
+        std::string error;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"one byte longer", {sized(aux("x.dll", "/longer.json", content), 100)}, too_long, 1},
+        {"megabytes longer", {sized(aux("x.dll", "/much-longer.json", content), 100)}, too_long, 1},
+        // Like a short range: worth another try.
+        {"shorter", {sized(aux("x.dll", "/shorter.json", content), 100)},
+         "Niepełny plik: 99 z 100 bajtów podanych w manifeście", 3},
+        {"size 0 after a good entry", {first, sized(aux("x.dll", "/de.json", content), 0)},
+         "Nieprawidłowy rozmiar pliku w manifeście: 0 bajtów (dozwolone od 1 do 268435456)", 0},
+        {"size beyond the largest file", {first, sized(aux("x.dll", "/de.json", content), update::kMaxAuxFileBytes + 1)},
+         "Nieprawidłowy rozmiar pliku w manifeście: 268435457 bajtów (dozwolone od 1 do 268435456)", 0},
+        // The size bounds the read; the digest still decides.
+        {"right size, wrong digest", {aux("x.dll", "/de.json", bytes(100, 9))},
+         "Weryfikacja sumy kontrolnej pliku x.dll nie powiodla sie", 1},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(work());
+        const size_t before = service->requests().size();
+        auto r = update::download_aux_files(config, c.files);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error().text, "Pobieranie pliku x.dll nie powiodlo sie: " + c.error) << c.name;
+        EXPECT_EQ(service->requests().size() - before, c.requests) << c.name;
+        for (const char* name : {"app_update_aux_0", "app_update_aux_0.part", "app_update_aux_1", "app_update_aux_1.part"})
+            EXPECT_FALSE(std::filesystem::exists(work() / name)) << c.name << ": " << name;
+    }
+    // The client stopped taking the long answer within its first pieces.
+    EXPECT_TRUE(wait_until_true([&] { return service->answers_cut_short() >= 1; }));
+
+    auto exact = update::download_aux_files(config, {first});
+    ASSERT_TRUE(exact.ok()) << exact.error().text;
+    EXPECT_EQ(read_file(exact->at(0).staged), content);
 }
 
 TEST_F(UpdateServiceTest, FirmwareImage) {

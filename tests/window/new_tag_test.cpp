@@ -24,6 +24,10 @@ void edit_card(QObject* popup, const QString& text) {
     popup->setProperty("card_number", text.toUpper());
 }
 
+void type(QWindow* window, const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+}
+
 }  // namespace
 
 TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
@@ -46,8 +50,25 @@ TEST_F(WindowTest, NewTagPopupValidatesAndSubmitsTheCard) {
         EXPECT_NE(prop("new_tag_popup_id").toInt(), 0) << card;
     }
     EXPECT_EQ(added.count(), 0);
-    // The field only shows the card: the user cannot type into it.
-    EXPECT_TRUE(popup_support::value(p, "card_field", "read_only").toBool());
+
+    // The field takes what is typed and shows it upper-cased at once; a
+    // letter put in before the end lands where the cursor was.
+    QQuickItem* field = popup_support::find(p, "card_field");
+    ASSERT_NE(field, nullptr);
+    edit_card(p, QString());
+    QMetaObject::invokeMethod(field, "focus_input");
+    type(window_, "00a1b2c34");
+    QTest::keyClick(window_, Qt::Key_Left);
+    type(window_, "cd");
+    EXPECT_EQ(popup_support::text(p, "card_field"), QStringLiteral("00A1B2C3CD4"));
+    EXPECT_EQ(p->property("card_number").toString(), QStringLiteral("00A1B2C3CD4"));
+    QTest::keyClick(window_, Qt::Key_Backspace);
+    EXPECT_EQ(popup_support::text(p, "card_field"), QStringLiteral("00A1B2C3C4"));
+    // Not a card yet: the check on confirming still applies.
+    QTest::keyClick(window_, Qt::Key_Backspace);
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_TRUE(p->property("card_invalid").toBool());
+    EXPECT_EQ(added.count(), 0);
 
     // Assigning without a chosen worker marks the worker group.
     edit_card(p, QStringLiteral("00a1b2c3d4"));

@@ -199,6 +199,9 @@ TEST_F(WindowTest, FetchCycleWithoutFailureShowsTheSummary) {
     EXPECT_EQ(facade_->invalid_event_count(), 0);
     QObject* dialog = popup("get_events_popup_id");
     ASSERT_NE(dialog, nullptr);
+    // One recorder whose name is not known yet: the dialog's own title.
+    facade_->set_fetch_device_name(QString());
+    EXPECT_EQ(text_of(dialog, "header"), QStringLiteral("Pobieranie zdarzeń"));
     facade_->set_fetch_device_name(QStringLiteral("M563 (wejście)"));
     facade_->set_fetched_event_count(57);
     EXPECT_EQ(text_of(dialog, "header"), QStringLiteral("Rejestrator M563 (wejście)"));

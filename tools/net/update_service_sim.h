@@ -29,6 +29,8 @@ public:
     void set_faults(ServiceFaults f);
     std::vector<std::string> requests() const;  // "GET /path Range: bytes=a-b"
     int connections() const { return server_.connections(); }  // also those without a request
+    // Answers whose body the client stopped taking before its end.
+    int answers_cut_short() const { return server_.answers_cut_short(); }
 
 private:
     HttpResponseOut handle(const HttpRequestIn& req);

@@ -46,6 +46,7 @@ Item {
     readonly property alias action_area: action_area
     readonly property alias workers_area: workers_area
     readonly property alias date_area: date_area
+    readonly property alias date_spacer: date_spacer
     readonly property alias add_button: add_button
     readonly property alias delete_button: delete_button
     readonly property alias edit_button: edit_button
@@ -373,13 +374,20 @@ Item {
         y: workers_area.y + workers_area.height
         width: page.bar_width
         row_height: Math.max(32, from_button.implicitHeight)
-        row_minimum_width: date_row.width
+        // The spacer takes at least 10 px; the rest of the bar's room goes to
+        // it, so the range shortcuts stand at the right end of the bar.
+        row_minimum_width: date_row.fixed_width + 10
 
         Row {
             id: date_row
+            // Every cell but the spacer, with the eight gaps between the nine cells.
+            readonly property real fixed_width: from_label.width + from_button.width + to_label.width + to_button.width
+                                                + range_label.width + all_button.width + previous_month_button.width
+                                                + current_month_button.width + 8 * spacing
             height: parent.height
             spacing: 10
             BarLabel {
+                id: from_label
                 dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_events_from
@@ -393,6 +401,7 @@ Item {
                 onClicked: page.open_from_date_picker()
             }
             BarLabel {
+                id: to_label
                 dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_to
@@ -405,8 +414,14 @@ Item {
                 text: page.format_range_date(EventsState.end_date)
                 onClicked: page.open_to_date_picker()
             }
-            Item { width: 10; height: parent.height }
+            Item {
+                id: date_spacer
+                objectName: "date_spacer"
+                width: Math.max(10, date_area.row.width - date_row.fixed_width)
+                height: parent.height
+            }
             BarLabel {
+                id: range_label
                 dark: ThemeMode.dark
                 height: parent.height
                 text: UiTexts.lbl_choose_range

@@ -12,8 +12,10 @@ AppPopup {
     readonly property int fetched: window ? window.fetched_event_count : 0
     readonly property int devices: window ? window.fetched_device_count : 0
     readonly property int invalid: window ? window.invalid_event_count : 0
+    readonly property string device_name: window ? window.fetch_device_name : ""
     readonly property string title: window && window.fetch_several_devices ? "Wiele rejestratorów"
-        : UiTexts.lbl_device_prefix + (window ? window.fetch_device_name : "")
+        : device_name !== "" ? UiTexts.lbl_device_prefix + device_name
+        : UiTexts.popup_get_events_title
 
     DialogHeader {
         objectName: "header"

@@ -154,13 +154,23 @@ AppPopup {
                 Accessible.name: text
             }
             TextFieldBox {
+                id: card_field
                 objectName: "card_field"
                 text: popup.card_number
-                read_only: true
                 placeholder_text: UiTexts.placeholder_tag
                 Layout.fillWidth: true
                 Layout.preferredHeight: 30
-                onEdited: (t) => popup.card_number = t.toUpperCase()
+                // What is typed is kept and shown upper-cased, the cursor
+                // where it was; the check of the characters waits for "Dodaj".
+                onEdited: (t) => {
+                    const upper = t.toUpperCase()
+                    popup.card_number = upper
+                    if (upper === t) return
+                    const input = edit_area.input
+                    const cursor = input.cursorPosition
+                    text = Qt.binding(() => popup.card_number)
+                    input.cursorPosition = Math.min(cursor + upper.length - t.length, upper.length)
+                }
             }
         }
     }

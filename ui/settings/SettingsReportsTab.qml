@@ -6,8 +6,8 @@ import Vurnal.Settings
 
 // The reports tab: the company data of the report headers and the four
 // margins of PDF reports. A company edit is stored as typed and saved; the
-// save handler cleans it and writes the cleaned text back (the field keeps
-// what was typed). A margin edit is checked against its range: a valid one is
+// save handler cleans it and writes the cleaned text back, which the field
+// then shows. A margin edit is checked against its range: a valid one is
 // stored and saved, an invalid one only marks its frame and sets
 // `SettingsState.margins_flag`, which keeps the user on this tab and page.
 Item {
@@ -68,7 +68,23 @@ Item {
             onEdited: (value) => {
                 SettingsState[company_row.setting] = value
                 SettingsState.save_settings()
+                company_row.show_stored(value)
             }
+        }
+
+        // The field shows the text as the save stored it: characters the
+        // save dropped leave the field at once, the cursor stays behind the
+        // last kept character that stood before it.
+        function show_stored(typed) {
+            const input = field.edit_area.input
+            const cursor = input.cursorPosition
+            field.text = Qt.binding(() => SettingsState[company_row.setting])
+            const stored = field.text
+            if (stored === typed) return
+            let kept = 0
+            for (let i = 0; i < cursor && kept < stored.length; ++i)
+                if (typed[i] === stored[kept]) ++kept
+            input.cursorPosition = kept
         }
     }
 

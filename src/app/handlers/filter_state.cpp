@@ -223,7 +223,10 @@ int worker_list_depth = 0;  // UI thread only
 
 bool applying_worker_list() { return worker_list_depth > 0; }
 
-void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids) {
+namespace {
+
+// The selection of a new worker list; true when a chosen worker left it.
+bool keep_chosen_workers(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids) {
     struct Applying {
         Applying() { ++worker_list_depth; }
         ~Applying() { --worker_list_depth; }
@@ -241,16 +244,17 @@ void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, cons
     events->worker_names()->replace(names);
     if (!first_list && !names.isEmpty() && !reports->worker_selection_restored())
         Q_EMIT reports->setup_report_view();
-    if (events->selected_workers()->rows() != old_flags) return;  // the restored selection stands
-
-    if (names.isEmpty() || old_flags.size() != names.size()) {
-        events->selected_workers()->replace(QList<int>(names.size(), 0));
+    if (events->selected_workers()->rows() != old_flags) return false;  // the restored selection stands
+    if (names.isEmpty()) {
+        const bool had_choice = old_flags.contains(1);
+        events->selected_workers()->replace({});
         events->set_selected_worker_count(0);
         events->set_selection_text(QString());
-        return;
+        return had_choice;
     }
 
-    // Same length: each selected worker keeps its flag wherever it now stands.
+    // Each chosen worker keeps his flag wherever he now stands, also when
+    // workers were added or deleted; one no longer listed is no longer chosen.
     QList<int> flags(names.size(), 0);
     std::vector<bool> taken(static_cast<size_t>(names.size()), false);
     for (qsizetype i = 0; i < old_flags.size(); ++i) {
@@ -270,11 +274,22 @@ void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, cons
     std::vector<std::string> after = selected_names(flags, names);
     QList<int> was(old_flags.size(), 0);
     for (qsizetype i = 0; i < old_flags.size(); ++i) was[i] = old_flags[i] == 1 ? 1 : 0;
-    if (flags == was && before == after) return;
+    if (flags == was && before == after) return false;
     events->selected_workers()->replace(flags);
     events->set_selected_worker_count(static_cast<int>(after.size()));
     reports->set_report_worker_name(after.empty() ? QString() : q(after.front()));
     events->set_selection_text(selection_summary(g, after));
+    return after.size() < before.size();
+}
+
+}  // namespace
+
+void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids) {
+    if (!keep_chosen_workers(g, names, ids)) return;
+    // A chosen worker was deleted: the saved selection and the report follow
+    // the page, so that the next start shows what the page shows now.
+    Q_EMIT g.reports_state()->save_filters();
+    Q_EMIT g.reports_state()->generate_report_table();
 }
 
 bool apply_pending_selection(globals::EventsState& events) {

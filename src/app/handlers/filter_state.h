@@ -113,10 +113,11 @@ struct RowTime {
 std::optional<RowTime> parse_row_time(const QString& date_time);
 
 // The worker list of every database refresh: replaces the names and ids.
-// A selection of the same length is kept by worker (id, else name), not by
-// position; otherwise it becomes all zeros with count 0 and no summary. The
-// first non-empty list, and each later one while the saved selection still
-// waits to be applied, restores that selection instead (`setup_report_view`).
+// The chosen workers stay chosen by worker (id, else name), not by position,
+// also when workers were added or deleted; when a chosen worker is gone the
+// saved selection is written again and the report table rebuilt. The first
+// non-empty list, and each later one while the saved selection still waits
+// to be applied, restores that selection instead (`setup_report_view`).
 void apply_worker_list(globals::SharedGlobals& g, const QStringList& names, const QList<int>& ids);
 // True while apply_worker_list runs: the selection it writes is the
 // program's, not one the user made.
