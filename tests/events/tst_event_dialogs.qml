@@ -236,16 +236,26 @@ Item {
             compare([added[0].worker, added[0].worker_id, added[0].token], ["Anna Nowak", 1, "00000000A1"])
         }
 
-        function test_escape_cancels_even_without_a_cancel_text() {
-            let d = open_add()
+        // Escape closes without sending; where a language leaves the cancel
+        // text empty it sends like Return.
+        function test_escape_data() {
+            return [
+                { tag: "add", kind: "add", cancel_text: "Anuluj", sends: 0 },
+                { tag: "add without a cancel text", kind: "add", cancel_text: "", sends: 1 },
+                { tag: "edit", kind: "edit", cancel_text: "Anuluj", sends: 0 },
+                { tag: "edit without a cancel text", kind: "edit", cancel_text: "", sends: 1 },
+            ]
+        }
+        function test_escape(data) {
+            UiTexts.btn_cancel = data.cancel_text
+            EventsState.selected_event_row = 0
+            const d = data.kind === "add" ? open_add() : open_edit(0)
+            set_time(d, "7", "5")
             keyClick(Qt.Key_Escape)
-            tryCompare(page, "add_event_dialog", null)
-            UiTexts.btn_cancel = ""
-            d = open_add()
-            d.tag = "00000000A1"
-            keyClick(Qt.Key_Escape)
-            tryCompare(page, "add_event_dialog", null)
-            compare(sent("AddEvent"), [])
+            tryCompare(page, data.kind + "_event_dialog", null)
+            const command = sent(data.kind === "add" ? "AddEvent" : "EditEvent")
+            compare(command.length, data.sends)
+            if (data.sends) compare(command[0].time, "2025-03-12T07:05:00Z")
         }
 
         function test_a_second_click_leaves_one_dialog() {

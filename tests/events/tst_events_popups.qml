@@ -113,9 +113,11 @@ Item {
         function test_choose_applies_the_selection() {
             const d = open_workers()
             mouseClick(row(d, 2))
-            // Return right after the click is "Wybierz": the row just ticked
-            // stays ticked and the dialog chooses.
+            // The row just ticked holds the focus; Tab leads on to "Wybierz",
+            // where Return chooses.
             verify(row(d, 2).activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(d.confirm_button.activeFocus)
             keyClick(Qt.Key_Return)
             compare(root.flags(), [0, 1, 1])
             tryCompare(page, "worker_select_dialog", null)
@@ -126,6 +128,37 @@ Item {
             compare(EventsState.selected_worker_count, 2)
             compare(page.workers_selector.caption.text, "Wybrano 2 pracowników \u25BC")
             compare(fixture.saved_worker_ids(), [2, 3])
+        }
+
+        // The dialog opens on its own key handler. Return chooses where no
+        // check box has the focus; on a focused check box it toggles that
+        // box and the dialog stays open; Escape then closes it.
+        function test_return_data() {
+            return [
+                { tag: "right after opening", tabs: 0, chooses: true, flags: [0, 1, 0] },
+                { tag: "on the select-all box", tabs: 1, chooses: false, flags: [1, 1, 1] },
+                { tag: "on a row", tabs: 2, chooses: false, flags: [1, 1, 0] },
+                { tag: "on Wybierz", tabs: 5, chooses: true, flags: [0, 1, 0] },
+            ]
+        }
+        function test_return(data) {
+            const d = open_workers()
+            verify(d.key_scope.activeFocus)
+            for (let i = 0; i < data.tabs; ++i) keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare(root.flags(), data.flags)
+            if (data.chooses) {
+                tryCompare(page, "worker_select_dialog", null)
+                // One worker chosen: the reports page asks for his table alone.
+                compare(root.names_of(fixture.commands()),
+                        ["GenerateEventTable", "GenerateReportTable", "CheckDeviceTypes"])
+            } else {
+                verify(d.opened)
+                compare(root.names_of(fixture.commands()), [])
+                keyClick(Qt.Key_Escape)
+                tryCompare(page, "worker_select_dialog", null)
+                compare(root.flags(), [0, 1, 0])
+            }
         }
 
         // Cancel and Escape put back the selection the table shows.
@@ -177,18 +210,24 @@ Item {
             compare(root.names_of(fixture.commands()), ["GenerateEventTable"])
         }
 
-        function test_escape_leaves_the_range_also_without_a_cancel_text() {
-            for (const text of ["Anuluj", ""]) {
-                UiTexts.btn_cancel = text
-                mouseClick(page.to_button)
-                const p = page.to_date_dialog
-                tryCompare(p, "opened", true)
-                p.picker.pick_day(2)
-                keyClick(Qt.Key_Escape)
-                tryCompare(page, "to_date_dialog", null)
-                compare(root.date_of(EventsState.end_date), [31, 3, 2025])
-            }
-            compare(fixture.commands(), [])
+        // Escape leaves the range; where a language leaves the cancel text
+        // empty it stores the picked day like "Wybierz".
+        function test_escape_in_the_picker_data() {
+            return [
+                { tag: "with Anuluj", cancel_text: "Anuluj", end: [31, 3, 2025], sent: [] },
+                { tag: "without a cancel text", cancel_text: "", end: [2, 3, 2025], sent: ["GenerateEventTable"] },
+            ]
+        }
+        function test_escape_in_the_picker(data) {
+            UiTexts.btn_cancel = data.cancel_text
+            mouseClick(page.to_button)
+            const p = page.to_date_dialog
+            tryCompare(p, "opened", true)
+            p.picker.pick_day(2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(page, "to_date_dialog", null)
+            compare(root.date_of(EventsState.end_date), data.end)
+            compare(root.names_of(fixture.commands()), data.sent)
         }
 
         function test_pickers_are_independent_and_follow_the_range() {

@@ -133,14 +133,18 @@ Item {
             keyClick(Qt.Key_Space)
             verify(!box.checked)
             compare(toggled.count, 2)
-            // Return goes on to the dialog around, which confirms.
+            // Return and Enter toggle too; Escape and letters go on to the holder.
             keyClick(Qt.Key_Return)
+            verify(box.checked)
+            keyClick(Qt.Key_Enter)
             verify(!box.checked)
+            compare(toggled.count, 4)
             keyClick(Qt.Key_Escape)
-            compare(sink.passed, [Qt.Key_Return, Qt.Key_Escape])
+            keyClick(Qt.Key_A)
+            compare(sink.passed, [Qt.Key_Escape, Qt.Key_A])
             // A holder's write is not a toggle.
             box.checked = true
-            compare(toggled.count, 2)
+            compare(toggled.count, 4)
             verify(box.tick.visible)
         }
 
@@ -157,6 +161,28 @@ Item {
             compare(box.state_number, 1)
             compare(box.Accessible.role, Accessible.CheckBox)
             compare(box.Accessible.name, "Anonimizowana")
+        }
+
+        // The focus frame goes round the box and its label, clear of the
+        // box, so the box stays in sight while it has the focus; it shows
+        // only while the box has the focus and is enabled.
+        function test_check_box_focus_frame_leaves_the_box_in_sight_data() {
+            return [{ tag: "with a label", text: "Anonimizowana" }, { tag: "box alone", text: "" }]
+        }
+        function test_check_box_focus_frame_leaves_the_box_in_sight(data) {
+            const box = createTemporaryObject(check_component, scene, { text: data.text })
+            verify(!box.focus_frame.item)
+            box.forceActiveFocus(Qt.TabFocusReason)
+            const frame = box.focus_frame.item
+            verify(frame)
+            // Both rings (3 px together) lie outside the 18 px box.
+            const top_left = frame.mapToItem(box.box, 0, 0)
+            const bottom_right = frame.mapToItem(box.box, frame.width, frame.height)
+            verify(top_left.x + 3 <= 0 && top_left.y + 3 <= 0)
+            verify(bottom_right.x - 3 >= 18 && bottom_right.y - 3 >= 18)
+            compare(frame.width, box.width + 2 * box.focus_margin)
+            box.enabled = false
+            verify(!box.focus_frame.item)
         }
 
         function test_check_box_without_label_is_the_box_alone() {

@@ -273,14 +273,14 @@ Item {
             compare(chosen.signalArguments[0][1], 12)
             compare(chosen.signalArguments[0][2], 2030)
 
-            // Escape only ever dismisses, also without a cancel text.
+            // Without a cancel text Escape chooses like Return.
             popup.cancel_text = ""
             verify(!popup.has_cancel)
             keyClick(Qt.Key_Escape)
-            compare(dismissed.count, 2)
-            compare(chosen.count, 1)
-            mouseClick(popup.confirm_button)
+            compare(dismissed.count, 1)
             compare(chosen.count, 2)
+            mouseClick(popup.confirm_button)
+            compare(chosen.count, 3)
         }
     }
 }

@@ -77,6 +77,42 @@ Item {
             Text { text: "Czy na pewno?" }
         }
     }
+    // A dialog whose worker choice opens a second dialog when its
+    // "— dodaj nowego —" entry is chosen, as the card dialogs do; each
+    // closes itself on Escape, Return or its buttons.
+    Component {
+        id: chooser_component
+        DialogFrame {
+            id: chooser
+            property alias box: box
+            property var added: null
+            title: "Wykryto nowy RFID"
+            confirm_text: "Dodaj"
+            cancel_text: "Anuluj"
+            onConfirm: close()
+            onCancel: close()
+            ChoiceBox {
+                id: box
+                objectName: "box"
+                width: 300
+                height: 30
+                model: ["— wybierz —", "— dodaj nowego —", "Anna"]
+                step_skips: [1]
+                onSelected: {
+                    if (current_index !== 1) return
+                    chooser.added = frame_component.createObject(page)
+                    chooser.added.confirm.connect(chooser.added.close)
+                    chooser.added.cancel.connect(chooser.added.close)
+                    chooser.added.open()
+                    chooser.added.take_focus()
+                }
+            }
+        }
+    }
+    Component {
+        id: opener_component
+        ActionButton { objectName: "opener"; x: 40; y: 200; width: 120; height: 32; text: "Dodaj" }
+    }
     Component {
         id: behind_component
         MouseArea {
@@ -145,32 +181,37 @@ Item {
             return { x: tl.x, y: tl.y, width: br.x - tl.x, height: br.y - tl.y }
         }
 
-        function test_escape_only_ever_cancels_data() {
+        // Escape cancels; a language that leaves the Cancel text empty makes
+        // it confirm, except where the confirmation deletes something.
+        function test_escape_data() {
             return [
-                { tag: "with a Cancel button", cancel_text: "Anuluj", delete_confirms: false },
-                { tag: "without a Cancel button", cancel_text: "", delete_confirms: false },
-                { tag: "when Delete confirms", cancel_text: "Anuluj", delete_confirms: true }
+                { tag: "with a Cancel button", cancel_text: "Anuluj", deletes: false, escape_confirms: false },
+                { tag: "without a Cancel button", cancel_text: "", deletes: false, escape_confirms: true },
+                { tag: "Cancel text emptied while open", cancel_text: "Anuluj", later: "", deletes: false, escape_confirms: true },
+                { tag: "deletion with a Cancel button", cancel_text: "Anuluj", deletes: true, escape_confirms: false },
+                { tag: "deletion without a Cancel button", cancel_text: "", deletes: true, escape_confirms: false }
             ]
         }
-        function test_escape_only_ever_cancels(data) {
-            const d = open_frame({ cancel_text: data.cancel_text, delete_key_confirms: data.delete_confirms })
-            compare(d.has_cancel, data.cancel_text !== "")
+        function test_escape(data) {
+            const d = open_frame({ cancel_text: data.cancel_text, confirm_deletes: data.deletes })
+            if (data.later !== undefined) d.cancel_text = data.later
+            compare(d.delete_key_confirms, data.deletes)
             const confirmed = spy(d, "confirm")
             const cancelled = spy(d, "cancel")
-            // Delete in a field edits the text; from a button it is the dialog's.
-            d.confirm_button.forceActiveFocus()
-            keyClick(Qt.Key_Delete)
-            compare(confirmed.count, data.delete_confirms ? 1 : 0)
-            keyClick(Qt.Key_Escape)
-            compare(cancelled.count, 1)
-            keyClick(Qt.Key_Return)
-            compare(confirmed.count, data.delete_confirms ? 2 : 1)
-            // Also from inside a field that has the focus.
+            // From a field that has the focus and from a button alike.
             mouseClick(d.field)
             verify(d.field.has_focus)
             keyClick(Qt.Key_Escape)
-            compare(cancelled.count, 2)
-            compare(confirmed.count, data.delete_confirms ? 2 : 1)
+            d.confirm_button.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(confirmed.count, data.escape_confirms ? 2 : 0)
+            compare(cancelled.count, data.escape_confirms ? 0 : 2)
+            // Delete confirms from a button of a deletion only (in a field
+            // it edits the text).
+            keyClick(Qt.Key_Delete)
+            compare(confirmed.count, (data.escape_confirms ? 2 : 0) + (data.deletes ? 1 : 0))
+            keyClick(Qt.Key_Return)
+            compare(confirmed.count, (data.escape_confirms ? 3 : 1) + (data.deletes ? 1 : 0))
         }
 
         function test_cancel_button_follows_its_text() {
@@ -324,7 +365,7 @@ Item {
         }
 
         // Whatever control has the focus, and however it got it, Return
-        // confirms and Escape cancels.
+        // confirms (a check box takes it to toggle itself) and Escape cancels.
         function test_return_confirms_and_escape_cancels_from_every_control_data() {
             return [
                 { tag: "field typed into", how: "type" },
@@ -363,15 +404,16 @@ Item {
             }
             const box_value = d.box.current_value
             keyClick(Qt.Key_Return)
-            compare(confirmed.count, 1)
+            // Return on a check box toggles it; anywhere else it confirms.
+            compare(confirmed.count, data.how === "tick" ? 0 : 1)
             compare(cancelled.count, 0)
-            // Return neither reopened the list nor changed a control.
+            // Return neither reopened the list nor changed another control.
             verify(!d.box.expanded)
             compare(d.box.current_value, box_value)
-            compare(d.tick.checked, data.how === "tick")
+            verify(!d.tick.checked)
             keyClick(Qt.Key_Escape)
             compare(cancelled.count, 1)
-            compare(confirmed.count, 1)
+            compare(confirmed.count, data.how === "tick" ? 0 : 1)
         }
 
         function test_space_presses_the_focused_button_and_ticks_the_box() {
@@ -444,6 +486,76 @@ Item {
             tryCompare(d, "visible", false)
             mouseClick(behind, 5, 5)
             compare(behind.clicks, 2)
+        }
+
+        // A dialog hands the keyboard back to the control it took it from,
+        // however it closes; a dialog opened over it meanwhile keeps it.
+        function test_closing_gives_the_focus_back_to_the_opener_data() {
+            return [
+                { tag: "from a field", how: "field" },
+                { tag: "with a dialog opened over it", how: "over" },
+                { tag: "opener disabled meanwhile", how: "disabled" },
+            ]
+        }
+        function test_closing_gives_the_focus_back_to_the_opener(data) {
+            const button = createTemporaryObject(opener_component, page)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            const d = open(keys_component)
+            compare(focused(), "first")
+            let over = null
+            if (data.how === "over") {
+                over = open(question_component)
+                compare(focused(), "confirm_button")
+            } else if (data.how === "disabled") {
+                button.enabled = false
+            }
+            d.close()
+            tryCompare(d, "visible", false)
+            if (over) {
+                compare(focused(), "confirm_button")
+                over.close()
+                tryCompare(over, "visible", false)
+            }
+            if (data.how === "disabled") verify(!button.activeFocus)
+            else verify(button.activeFocus)
+        }
+
+        // A dialog opened by a choice list (its entry chosen with the keys or
+        // the pointer) takes the keyboard like any other, although the list
+        // hands the focus back to its box as it closes; closing that dialog
+        // gives it back to the box, and closing the first to its opener.
+        function test_dialog_opened_from_a_choice_list_takes_the_focus_data() {
+            return [{ tag: "keys", keys: true }, { tag: "pointer", keys: false }]
+        }
+        function test_dialog_opened_from_a_choice_list_takes_the_focus(data) {
+            const button = createTemporaryObject(opener_component, page)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            const d = open(chooser_component)
+            compare(focused(), "box")
+            if (data.keys) {
+                keyClick(Qt.Key_Space)
+                tryCompare(d.box.popup, "opened", true)
+                keyClick(Qt.Key_Down)
+                keyClick(Qt.Key_Return)
+            } else {
+                mouseClick(d.box)
+                tryCompare(d.box.popup, "opened", true)
+                tryVerify(() => d.box.list_view.itemAtIndex(1) !== null)
+                mouseClick(d.box.list_view.itemAtIndex(1))
+            }
+            const added = d.added
+            verify(added)
+            tryVerify(() => added.field.has_focus)
+            tryCompare(d.box, "expanded", false)
+            keyClick(Qt.Key_A)
+            compare(added.field.text, "a")
+            keyClick(Qt.Key_Escape)
+            tryCompare(added, "visible", false)
+            compare(focused(), "box")
+            keyClick(Qt.Key_Escape)
+            tryCompare(d, "visible", false)
+            verify(button.activeFocus)
+            added.destroy()
         }
 
         // An overlay that takes no keys leaves the focus where it was.

@@ -19,6 +19,50 @@ Item {
         id: spy_component
         SignalSpy {}
     }
+    // A column of focusable boxes, 40 high and 10 apart, in a panel 100
+    // high; the fourth row holds a strip of its own, a sideways panel 80
+    // wide with boxes 60 wide; a large item lies below the rows.
+    component Key: Rectangle {
+        width: 60
+        height: 40
+        activeFocusOnTab: true
+        color: activeFocus ? "#88f" : "#ddd"
+    }
+    Component {
+        id: keys_component
+        ScrollPanel {
+            id: outer
+            property alias strip: strip
+            property alias large: large
+            property alias keys: column
+            width: 200
+            height: 100
+            viewport_width: 200
+            viewport_height: column.height
+            Column {
+                id: column
+                spacing: 10
+                Key { objectName: "k0" }
+                Key { objectName: "k1" }
+                Key { objectName: "k2" }
+                ScrollPanel {
+                    id: strip
+                    width: 80
+                    height: 40
+                    viewport_width: 4 * 60
+                    viewport_height: 40
+                    Row {
+                        Key { objectName: "s0" }
+                        Key { objectName: "s1" }
+                        Key { objectName: "s2" }
+                        Key { objectName: "s3" }
+                    }
+                }
+                Key { objectName: "k4" }
+                Key { id: large; objectName: "large"; height: 300 }
+            }
+        }
+    }
 
     TestCase {
         name: "ScrollPanel"
@@ -171,6 +215,49 @@ Item {
             panel.viewport_y = -300
             panel.viewport_height = 150
             compare(panel.viewport_y, -50)
+        }
+
+        // The control that takes the focus is scrolled into sight, also
+        // through a panel nested in another.
+        function test_focused_control_is_scrolled_into_sight() {
+            const panel = createTemporaryObject(keys_component, scene)
+            const strip = panel.strip
+            const name = () => scene.Window.activeFocusItem ? scene.Window.activeFocusItem.objectName : ""
+            const shown = (item) => {
+                const p = item.mapToItem(panel, 0, 0)
+                return p.x >= 0 && p.y >= 0 && p.x + item.width <= panel.width && p.y + item.height <= panel.height
+            }
+            panel.keys.children[0].forceActiveFocus(Qt.TabFocusReason)
+            compare(panel.viewport_y, 0)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(name(), "k2")
+            // Row 2 spans 100 to 140: it comes in with 4 to spare.
+            compare(panel.viewport_y, -44)
+            // Tab into the strip: its last box comes in sideways, and the
+            // strip in the outer panel.
+            for (const key of ["s0", "s1", "s2", "s3"]) {
+                keyClick(Qt.Key_Tab)
+                compare(name(), key)
+                verify(shown(scene.Window.activeFocusItem), key)
+            }
+            compare(strip.viewport_x, -160)
+            // Back up: the first box of the strip and the first row.
+            for (let i = 0; i < 3; ++i) keyClick(Qt.Key_Backtab)
+            compare(name(), "s0")
+            compare(strip.viewport_x, 0)
+            for (let i = 0; i < 3; ++i) keyClick(Qt.Key_Backtab)
+            compare(name(), "k0")
+            compare(panel.viewport_y, 0)
+            // A control taller than the view is brought in by its start and
+            // then left where it is while part of it shows.
+            panel.large.forceActiveFocus(Qt.TabFocusReason)
+            compare(panel.viewport_y, -(panel.large.y - 4))
+            panel.viewport_y -= 100
+            const kept = panel.viewport_y
+            panel.large.focus = false
+            panel.large.forceActiveFocus(Qt.TabFocusReason)
+            compare(panel.viewport_y, kept)
         }
     }
 }

@@ -146,7 +146,7 @@ Item {
             fixture.set_workers([])
             const d = open_workers()
             compare(d.rows.count, 0)
-            compare(d.list.height, 4)
+            compare(d.list.height, 2 * d.rows_inset)
             verify(!d.select_all_box.checked)
             mouseClick(d.select_all_box)
             compare(EventsState.selected_worker_count, 0)
@@ -159,8 +159,14 @@ Item {
         function test_choose(data) {
             const d = open_workers()
             if (data.key) {
-                // Return chooses, also right after a click on a row.
+                // Return on the row just clicked toggles it; on "Wybierz",
+                // reached by Tab, it chooses.
                 mouseClick(row(d, 2))
+                keyClick(Qt.Key_Return)
+                verify(!row(d, 2).checked)
+                keyClick(Qt.Key_Return)
+                verify(row(d, 2).checked)
+                keyClick(Qt.Key_Tab)
                 keyClick(Qt.Key_Return)
             } else {
                 mouseClick(row(d, 2))
@@ -320,15 +326,19 @@ Item {
             return [
                 { tag: "from, button", button: "from_button", name: "from_date_dialog", key: false,
                   from: [25, 4, 2025], to: [20, 4, 2025] },
-                { tag: "to, return", button: "to_button", name: "to_date_dialog", key: true,
+                { tag: "to, return", button: "to_button", name: "to_date_dialog", key: Qt.Key_Return,
                   from: [7, 3, 2025], to: [25, 4, 2025] },
+                // Without a cancel text Escape chooses like Return.
+                { tag: "to, escape without a cancel text", button: "to_button", name: "to_date_dialog",
+                  key: Qt.Key_Escape, cancel_text: "", from: [7, 3, 2025], to: [25, 4, 2025] },
             ]
         }
         function test_choose_writes_the_range(data) {
+            if (data.cancel_text !== undefined) UiTexts.btn_cancel = data.cancel_text
             const p = open_picker(data.button, data.name)
             p.picker.month_choice.pick(3)
             p.picker.pick_day(25)
-            if (data.key) keyClick(Qt.Key_Return)
+            if (data.key) keyClick(data.key)
             else mouseClick(p.confirm_button)
             tryCompare(page, data.name, null)
             compare(root.date_of(EventsState.start_date), data.from)
@@ -346,8 +356,7 @@ Item {
         // day again, not from the dropped pick.
         function test_cancel_leaves_the_range_data() {
             return [{ tag: "cancel button", key: false, cancel_text: "Anuluj" },
-                     { tag: "escape", key: true, cancel_text: "Anuluj" },
-                     { tag: "escape without a cancel text", key: true, cancel_text: "" }]
+                     { tag: "escape", key: true, cancel_text: "Anuluj" }]
         }
         function test_cancel_leaves_the_range(data) {
             UiTexts.btn_cancel = data.cancel_text

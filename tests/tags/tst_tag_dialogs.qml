@@ -192,11 +192,14 @@ Item {
             wait_closed(d)
         }
 
-        function test_empty_cancel_text_leaves_escape_closing_only_data() {
-            return [{ tag: "reassign", kind: "reassign" }, { tag: "delete", kind: "delete" },
-                    { tag: "assign", kind: "assign" }]
+        // Without a cancel text Escape confirms like Return, except in the
+        // delete dialog, where it only closes.
+        function test_escape_without_a_cancel_text_data() {
+            return [{ tag: "reassign", kind: "reassign", call: "confirm_reassign" },
+                    { tag: "delete", kind: "delete", call: "" },
+                    { tag: "assign", kind: "assign", call: "assign_tag" }]
         }
-        function test_empty_cancel_text_leaves_escape_closing_only(data) {
+        function test_escape_without_a_cancel_text(data) {
             UiTexts.btn_cancel = ""
             const d = data.kind === "assign" ? open_assign() : open_request(data.kind)
             if (data.kind === "assign") pick(d, 3)
@@ -204,7 +207,7 @@ Item {
             compare(d.confirm_button.x, 100.5)
             keyClick(Qt.Key_Escape)
             wait_closed(d)
-            compare(fixture.calls, [])
+            compare(fixture.calls.map((c) => c.name), data.call === "" ? [] : [data.call])
         }
 
         function test_blocked_notice_has_one_close_button() {

@@ -467,6 +467,9 @@ TEST_F(RecorderRoad, NewCardIsRegisteredWithoutAWorkerForANamesakeOrForANewWorke
     p = present({0x00, 0x00, 0x12, 0x34, 0x58});
     ASSERT_NE(p, nullptr);
     click(find(p, "assign_box"));
+    // Picked in the worker box, which the focus goes back to when the
+    // add dialog closes.
+    find(p, "worker_box")->forceActiveFocus(Qt::TabFocusReason);
     QMetaObject::invokeMethod(find(p, "worker_box"), "pick", Q_ARG(QVariant, 1));
     QObject* dialog = item(QStringLiteral("workers_page"))->property("add_worker_dialog").value<QObject*>();
     ASSERT_NE(dialog, nullptr);

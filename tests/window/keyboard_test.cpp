@@ -4,7 +4,9 @@
 // vurnal.db. While a dialog is open the navigation takes no
 // clicks.
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "popup_support.h"
 #include "window_fixture.h"
@@ -242,15 +244,28 @@ TEST_F(KeyboardWindow, RecorderDeleteIsConfirmedByKeysAlone) {
 }
 
 
-// Reports page: the worker selection opens on "select all"; Space ticks it and
-// Return chooses, and the choice is saved in settings.json.
+// Reports page: the worker selection opens on its key handler; Tab leads to
+// "select all", where Space and Return each toggle the box, and on to
+// "Wybierz", where Return chooses; the choice is saved in settings.json.
 TEST_F(KeyboardWindow, WorkerSelectionIsChosenByKeysAloneAndSaved) {
     std::filesystem::create_directories(*vurnal::app::app_folder());
     store_a_worker_with_a_card();
     QPointer<QObject> choice =
         open_dialog(show_page("nav_reports", "reports_page"), "workers_button", "worker_select_dialog");
     ASSERT_NE(choice, nullptr);
+    auto* select_all = choice->property("select_all_box").value<QQuickItem*>();
+    ASSERT_NE(select_all, nullptr);
+    EXPECT_TRUE(focus_in(window_, choice->property("key_scope").value<QObject*>()));
+    QTest::keyClick(window_, Qt::Key_Tab);
+    EXPECT_TRUE(select_all->hasActiveFocus());
     QTest::keyClick(window_, Qt::Key_Space);
+    EXPECT_TRUE(select_all->property("checked").toBool());
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_FALSE(select_all->property("checked").toBool());
+    QTest::keyClick(window_, Qt::Key_Return);
+    EXPECT_TRUE(select_all->property("checked").toBool());
+    EXPECT_TRUE(choice->property("opened").toBool());
+    ASSERT_TRUE(tab_to(window_, choice->property("confirm_button").value<QObject*>()));
     QTest::keyClick(window_, Qt::Key_Return);
     EXPECT_TRUE(choice.isNull() || !choice->property("opened").toBool());
     const auto ids = db_rows("SELECT id FROM workers");
@@ -259,4 +274,122 @@ TEST_F(KeyboardWindow, WorkerSelectionIsChosenByKeysAloneAndSaved) {
         const auto saved = vurnal::app::load_settings().report_selected_worker_ids;
         return saved.size() == 1 && std::to_string(saved[0]) == ids[0][0];
     }));
+}
+
+// With a language file that leaves the cancel text empty, Escape confirms
+// each dialog like Return, except where the confirmation deletes (Escape
+// then only closes, and vurnal.db keeps the row) and in the worker
+// selection, where it always cancels.
+TEST_F(KeyboardWindow, EscapeWithoutACancelTextConfirmsExceptWhereTheConfirmationDeletes) {
+    store_a_worker_with_a_card();
+    globals_->ui_texts()->setProperty("btn_cancel", QString());
+    struct Case {
+        const char* name;
+        const char* nav;
+        const char* page;
+        const char* button;
+        const char* dialog;
+        bool confirms;
+    };
+    const Case cases[] = {
+        {"events from-date picker", "nav_events", "events_page", "from_button", "from_date_dialog", true},
+        {"events to-date picker", "nav_events", "events_page", "to_button", "to_date_dialog", true},
+        {"add event", "nav_events", "events_page", "add_button", "add_event_dialog", true},
+        {"events worker selection", "nav_events", "events_page", "workers_selector", "worker_select_dialog", false},
+        {"reports from-date picker", "nav_reports", "reports_page", "from_button", "from_date_dialog", true},
+        {"reports worker selection", "nav_reports", "reports_page", "workers_button", "worker_select_dialog", false},
+        {"add worker", "nav_workers", "workers_page", "add_button", "add_worker_dialog", true},
+        {"edit worker", "nav_workers", "workers_page", "edit_button", "edit_worker_dialog", true},
+        {"delete worker", "nav_workers", "workers_page", "delete_button", "delete_worker_dialog", false},
+        {"delete card", "nav_tags", "tags_page", "delete_button", "delete_dialog", false},
+        {"assign card", "nav_tags", "tags_page", "assign_button", "assign_dialog", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        globals_->workers_state()->set_selected_worker_row(0);
+        globals_->tags_state()->set_selected_tag_row(0);
+        QPointer<QObject> d = open_dialog(show_page(c.nav, c.page), c.button, c.dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->property("has_cancel").toBool());
+        QSignalSpy confirmed(d, SIGNAL(confirm()));
+        QSignalSpy cancelled(d, SIGNAL(cancel()));
+        QTest::keyClick(window_, Qt::Key_Escape);
+        EXPECT_EQ(confirmed.count(), c.confirms ? 1 : 0);
+        EXPECT_EQ(cancelled.count(), c.confirms ? 0 : 1);
+        // A confirm refused (an empty form) leaves the dialog open.
+        if (d && d->property("opened").toBool()) QMetaObject::invokeMethod(d, "close");
+        settle();
+    }
+    // The database serves its commands in order: once a worker added now is
+    // stored, a deletion sent by an Escape above would have been done.
+    send(vurnal::db::AddWorker{"Ewa", "Lis", "", ""});
+    ASSERT_TRUE(wait_for([&] { return db_rows("SELECT id FROM workers").size() == 2; }));
+    EXPECT_EQ(db_rows("SELECT last_name FROM workers WHERE first_name = 'Anna'"),
+              (vurnal::handlers::testing::Rows{{"Nowak"}}));
+    EXPECT_EQ(db_rows("SELECT token FROM cards"), (vurnal::handlers::testing::Rows{{"00A1B2C3D4"}}));
+}
+
+// Every dialog hands the keyboard back to the control that opened it as it
+// closes, and a dialog opened from a popup's choice list (a new worker from
+// "— dodaj nowego —" of the new card popup) takes the keyboard like any other.
+TEST_F(KeyboardWindow, DialogsTakeTheFocusAndHandItBackToTheirOpener) {
+    using popup_support::find;
+    store_a_worker_with_a_card();
+    ASSERT_TRUE(wait_for([&] { return globals_->tags_state()->worker_choices()->count() == 3; }));
+    QQuickItem* workers_page = item(QStringLiteral("workers_page"));
+    ASSERT_NE(workers_page, nullptr);
+    QQuickItem* add_button = popup_support::find_in(workers_page, QStringLiteral("add_button"));
+    click(add_button);
+    QPointer<QObject> add = opened(workers_page, "add_worker_dialog");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(focus_in(window_, add->property("first_name_row").value<QObject*>()));
+    QTest::keyClick(window_, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return add.isNull() || !add->property("visible").toBool(); }));
+    EXPECT_TRUE(add_button->hasActiveFocus());
+
+    facade_->app_window_invoke_new_tag(QStringLiteral("ABCDEF0123"), QString());
+    settle();
+    QObject* card = popup("new_tag_popup_id");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(tab_to(window_, find(card, QStringLiteral("assign_box"))));
+    QTest::keyClick(window_, Qt::Key_Space);
+    QQuickItem* worker_box = find(card, QStringLiteral("worker_box"));
+    ASSERT_TRUE(tab_to(window_, worker_box));
+    QTest::keyClick(window_, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return worker_box->property("expanded").toBool(); }));
+    QTest::keyClick(window_, Qt::Key_Down);
+    QTest::keyClick(window_, Qt::Key_Return);
+    add = opened(workers_page, "add_worker_dialog");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(wait_for([&] { return focus_in(window_, add->property("first_name_row").value<QObject*>()); }));
+    type_keys(window_, "Ewa");
+    QTest::keyClick(window_, Qt::Key_Tab);
+    type_keys(window_, "Lis");
+    QTest::keyClick(window_, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return card->property("chosen_worker").toString() == QStringLiteral("Ewa Lis"); }));
+    EXPECT_TRUE(worker_box->hasActiveFocus());
+    EXPECT_EQ(db_rows("SELECT last_name FROM workers WHERE first_name = 'Ewa'"), (vurnal::handlers::testing::Rows{{"Lis"}}));
+}
+
+// Another window taking the keyboard for a while moves nothing in an open
+// dialog: back in the program, the focus is where the user left it.
+TEST_F(KeyboardWindow, AnotherWindowLeavesTheFocusInTheDialogWhereItWas) {
+    QQuickItem* workers_page = item(QStringLiteral("workers_page"));
+    ASSERT_NE(workers_page, nullptr);
+    click(popup_support::find_in(workers_page, QStringLiteral("add_button")));
+    QPointer<QObject> add = opened(workers_page, "add_worker_dialog");
+    ASSERT_NE(add, nullptr);
+    QTest::keyClick(window_, Qt::Key_Tab);
+    QObject* last_name = add->property("last_name_row").value<QObject*>();
+    ASSERT_TRUE(focus_in(window_, last_name));
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(20);
+    window_->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    QTest::qWait(20);
+    EXPECT_TRUE(focus_in(window_, last_name));
 }

@@ -174,8 +174,9 @@ TEST_F(WindowTest, NewTagPopupAddsAWorkerThroughItsList) {
     EXPECT_TRUE(wait_for([&] { return card_of() == "Anna Kowalska"; }));
 }
 
-// Escape dismisses the card, also when a language file leaves no "Anuluj".
-TEST_F(WindowTest, NewTagPopupEscapeCancels) {
+// Escape dismisses the card; where a language file leaves no "Anuluj" it
+// adds the card like Return.
+TEST_F(WindowTest, NewTagPopupEscapeCancelsOrWithoutCancelAdds) {
     load();
     QSignalSpy added(globals_->new_tag_state(), &vurnal::globals::NewTagState::add_tag);
     QSignalSpy done(globals_->new_tag_state(), &vurnal::globals::NewTagState::new_tag_done);
@@ -187,8 +188,10 @@ TEST_F(WindowTest, NewTagPopupEscapeCancels) {
         EXPECT_EQ(popup_support::shown(p, "cancel_button"), !without_cancel);
         QTest::keyClick(window_, Qt::Key_Escape);
         settle();
-        EXPECT_EQ(added.count(), 0);
+        EXPECT_EQ(added.count(), without_cancel ? 1 : 0);
         EXPECT_EQ(done.count(), without_cancel ? 2 : 1);
         EXPECT_EQ(prop("new_tag_popup_id").toInt(), 0);
     }
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("ABCDEF0123"));
 }

@@ -145,17 +145,31 @@ Item {
             compare(fixture.calls, [])
         }
 
-        function test_escape_cancels_even_without_a_cancel_text() {
+        // Without a cancel text Escape confirms like Return, except in the
+        // delete dialog, where it only closes.
+        function test_escape_without_a_cancel_text_data() {
+            return [
+                { tag: "add", kind: "add", call: "add_worker" },
+                { tag: "edit", kind: "edit", call: "edit_worker" },
+                { tag: "delete", kind: "delete", call: "" },
+            ]
+        }
+        function test_escape_without_a_cancel_text(data) {
             UiTexts.btn_cancel = ""
-            const d = open_on("Beata", page.delete_button, "delete_worker_dialog")
+            const d = data.kind === "add" ? open_add()
+                    : open_on("Beata", data.kind === "edit" ? page.edit_button : page.delete_button, data.kind + "_worker_dialog")
             verify(!d.has_cancel)
             verify(!d.cancel_button.item)
             // The lone confirm button stands in the middle of the row.
             compare(d.confirm_button.x, (d.content_width - d.confirm_button.width) / 2)
+            if (data.kind === "add") {
+                type_into(d.first_name_row, "Ewa")
+                type_into(d.last_name_row, "Lis")
+            }
             keyClick(Qt.Key_Escape)
             wait_closed(d)
-            compare(calls_named("delete_worker"), [])
-            compare(fixture.stored_count(), 4)
+            compare(fixture.calls.map((c) => c.name), data.call === "" ? [] : [data.call])
+            compare(fixture.stored_count(), data.kind === "add" ? 5 : 4)
         }
 
         function test_edit_changes_the_worker_it_was_opened_for() {

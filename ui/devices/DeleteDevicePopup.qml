@@ -19,7 +19,7 @@ DialogFrame {
     dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_delete_device
     confirm_danger: true
-    delete_key_confirms: true
+    confirm_deletes: true
 
     // The recorder named when the request came, read as the user confirms.
     onConfirm: {

@@ -108,12 +108,13 @@ AppPopup {
         assign_to_worker = true
         worker_missing = false
         show_chosen()
-        // Back from the add-worker dialog: Return and Escape are the popup's again.
-        take_focus()
     }
     onAssign_to_workerChanged: if (!assign_to_worker) worker_missing = false
+    // Opens on its key handler, so Return adds at once; Tab leads to the
+    // controls. Escape dismisses; while no "Anuluj" is shown it adds, like Return.
+    opens_on_key_scope: true
+    escape_confirms: !cancel_available
     onKey_accept: accept()
-    // Escape only ever dismisses, also while no "Anuluj" is shown.
     onKey_cancel: cancel()
 
     DialogHeader {

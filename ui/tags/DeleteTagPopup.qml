@@ -14,7 +14,7 @@ DialogFrame {
     confirm_text: UiTexts.btn_delete_tag
     cancel_text: UiTexts.btn_cancel
     confirm_danger: true
-    delete_key_confirms: true
+    confirm_deletes: true
     dark: ThemeMode.dark
     dark_button_background: Theme.dark_color_scheme
     // The red button keeps the dialog's plain label colour.

@@ -14,6 +14,9 @@ Item {
     readonly property int state_number: !enabled ? 1 : pressed ? 2 : hovered ? 3 : checked ? 4 : 0
     readonly property alias box: box
     readonly property alias tick: tick
+    readonly property alias focus_frame: focus_frame
+    // How far the focus frame stands out of the check box on every side.
+    readonly property real focus_margin: 4
 
     // Raised after a user toggle, with `checked` already changed.
     signal toggled()
@@ -66,9 +69,10 @@ Item {
     Accessible.onPressAction: root.toggle()
     Accessible.onToggleAction: root.toggle()
 
-    // Space toggles; Return goes on to the dialog around, which confirms.
+    // Space and Return toggle; every other key goes on to the holder, so
+    // Escape still reaches the dialog around.
     Keys.onPressed: (event) => {
-        event.accepted = event.key === Qt.Key_Space
+        event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         if (event.accepted) root.toggle()
     }
 
@@ -130,9 +134,13 @@ Item {
         }
     }
 
+    // The focus frame stands around the box and the label, clear of the
+    // box's own outline, so the box stays in sight while it has the focus.
     Loader {
+        id: focus_frame
         anchors.fill: parent
+        anchors.margins: -root.focus_margin
         active: root.has_focus && root.enabled
-        sourceComponent: FocusBorder { radius: 4 }
+        sourceComponent: FocusBorder { radius: 4 + root.focus_margin }
     }
 }

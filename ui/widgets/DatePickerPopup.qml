@@ -3,7 +3,8 @@ import QtQuick
 // A date picker on the dialog frame: the title, the picker's body and the
 // choose and cancel buttons. The host stores the date on date_chosen and
 // closes the popup; on dismissed it only closes it. Return chooses; Escape
-// only ever dismisses, also when a language leaves the cancel text empty.
+// dismisses, or chooses like Return when a language leaves the cancel text
+// empty.
 DialogFrame {
     id: popup
 

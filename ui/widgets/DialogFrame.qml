@@ -4,8 +4,10 @@ import QtQuick
 // in the window, never taller than the window less 40 (the rest scrolls), with a
 // title, the dialog's rows and a button row holding the confirm button and,
 // while `cancel_text` is not empty, a Cancel button.
-// Keys: Return confirms; Escape only ever cancels, also when there is no
-// Cancel button; Delete confirms only where `delete_key_confirms` asks for it.
+// Keys: Return confirms; Escape cancels, and where a language leaves the
+// Cancel text empty it confirms like Return, except in a dialog whose
+// confirmation deletes something (`confirm_deletes`): there Escape only ever
+// cancels. Delete confirms only where `delete_key_confirms` asks for it.
 // The frame takes the scale of the page it opens over, so it is drawn at the
 // window's UI scale like the page; every length here is in that page's
 // logical pixels.
@@ -25,7 +27,10 @@ DialogShell {
     // False: the button row follows the body at the column's spacing alone,
     // without the 10 px gap above it.
     property bool button_spacer: true
-    property bool delete_key_confirms: false
+    // The confirmation deletes something: Delete confirms it as well, and
+    // Escape never does.
+    property bool confirm_deletes: false
+    property bool delete_key_confirms: confirm_deletes
     readonly property bool has_cancel: cancel_text !== ""
     // Scheme of the panel, the button borders and labels, and of the plain
     // buttons' faces.
@@ -61,6 +66,7 @@ DialogShell {
     scroll_bars: true
     panel_dark: dark
     delete_key_enabled: delete_key_confirms
+    escape_confirms: !has_cancel && !confirm_deletes
     x: main_window_width * 0.5 - width * 0.5 - host_position.x
     y: main_window_height * 0.5 - height * 0.5 - host_position.y
 

@@ -5,6 +5,8 @@ import QtQuick.Layouts
 // Children become the content; the embedder sets the content size in viewport_width/height.
 // The bars lie over the content's edge (the rows or the padding there); they take no room
 // from it, so the visible area is the whole panel.
+// A control inside the content that takes the keyboard focus is scrolled into sight, with
+// the panels around this one following, so Tab never lands on a control out of view.
 Item {
     id: root
 
@@ -116,6 +118,56 @@ Item {
         flicked()
     }
 
+    // ---- the focused control kept in sight ----
+
+    // Room kept around a revealed control, for its focus frame.
+    readonly property real reveal_margin: 4
+    readonly property Item focus_item: Window.activeFocusItem
+    onFocus_itemChanged: if (focus_item && panel_of(focus_item) === root) reveal_item(focus_item)
+
+    // The innermost scroll panel whose content holds `item`, or null.
+    function panel_of(item) {
+        for (let i = item ? item.parent : null; i; i = i.parent)
+            if (i.scroll_owner !== undefined) return i.scroll_owner
+        return null
+    }
+    function reveal_item(item) {
+        const p = item.mapToItem(content_box, 0, 0)
+        const q = item.mapToItem(content_box, item.width, item.height)
+        reveal_area(Math.min(p.x, q.x), Math.min(p.y, q.y), Math.abs(q.x - p.x), Math.abs(q.y - p.y))
+    }
+    // The offset along one direction that brings [start, start + length) of
+    // the content into a view `room` long; a piece longer than the view is
+    // moved only when none of it is in sight, to its start.
+    function offset_showing(offset, start, length, room, maximum) {
+        const lo = Math.max(0, start - reveal_margin)
+        const hi = start + length + reveal_margin
+        let to = offset
+        if (hi - lo <= room) {
+            if (lo + offset < 0) to = -lo
+            else if (hi + offset > room) to = room - hi
+        } else if (start + length + offset <= 0 || start + offset >= room) {
+            to = -lo
+        }
+        return clamp_offset(to, maximum)
+    }
+    // Scrolls the area (content coordinates) into sight, then asks the panel
+    // around this one to show what of it this panel shows.
+    function reveal_area(x, y, w, h) {
+        const room_w = visible_width - (v_bar_visible ? bar_thickness : 0)
+        const room_h = visible_height - (h_bar_visible ? bar_thickness : 0)
+        viewport_x = offset_showing(viewport_x, x, w, room_w, max_scroll_x)
+        viewport_y = offset_showing(viewport_y, y, h, room_h, max_scroll_y)
+        const outer = panel_of(root)
+        if (!outer) return
+        const left = Math.max(0, x + viewport_x), top = Math.max(0, y + viewport_y)
+        const right = Math.min(visible_width, x + w + viewport_x), bottom = Math.min(visible_height, y + h + viewport_y)
+        if (right < left || bottom < top) return
+        const p = visible_area.mapToItem(outer.content_item, left, top)
+        const q = visible_area.mapToItem(outer.content_item, right, bottom)
+        outer.reveal_area(Math.min(p.x, q.x), Math.min(p.y, q.y), Math.abs(q.x - p.x), Math.abs(q.y - p.y))
+    }
+
     // ---- bar visibility ----
 
     function update_bars() {
@@ -164,6 +216,8 @@ Item {
 
         Item {
             id: content_box
+            // Marks the content of a scroll panel for the controls inside.
+            readonly property Item scroll_owner: root
             x: root.viewport_x
             y: root.viewport_y
             width: root.content_width

@@ -9,6 +9,9 @@ import QtQuick
 // Escape put back the flags the dialog found (while the same workers are
 // listed), so that the pages keep naming the workers their tables show;
 // "Wybierz" is the frame's confirm.
+// Keys: the dialog opens with the focus on its own key handler, so Return
+// chooses at once; Return on a focused check box toggles that box, anywhere
+// else it chooses. Escape cancels, with or without an "Anuluj" button.
 DialogFrame {
     id: dialog
 
@@ -23,7 +26,10 @@ DialogFrame {
     property int flags_revision: 0
     readonly property int worker_count: names ? names.count : 0
     readonly property bool all_selected: worker_count > 0 && selected_count === worker_count
-    readonly property real rows_height: rows_column.implicitHeight + 4
+    // The rows stand in from the list's edges by the room their focus frame
+    // takes, so the list's clip never cuts it.
+    readonly property real rows_inset: select_all_box.focus_margin
+    readonly property real rows_height: rows_column.implicitHeight + 2 * rows_inset
     readonly property real list_height: Math.max(0, Math.min(rows_height, main_window_height - 220))
     readonly property color line_color: dark ? WidgetTheme.rgba(41, 40, 40, 255) : WidgetTheme.rgba(124, 123, 113, 255)
 
@@ -85,6 +91,8 @@ DialogFrame {
     }
 
     button_spacer: false
+    opens_on_key_scope: true
+    escape_confirms: false
 
     Connections {
         target: dialog.flags
@@ -118,9 +126,9 @@ DialogFrame {
 
         Column {
             id: rows_column
-            x: 2
-            y: 2
-            width: Math.max(0, list.content_width - 4)
+            x: dialog.rows_inset
+            y: dialog.rows_inset
+            width: Math.max(0, list.content_width - 2 * dialog.rows_inset)
             spacing: 10
             Repeater {
                 id: rows_repeater

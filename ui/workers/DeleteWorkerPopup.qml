@@ -26,7 +26,7 @@ DialogFrame {
     dark_button_background: Theme.dark_color_scheme
     confirm_text: UiTexts.btn_delete_worker
     confirm_danger: true
-    delete_key_confirms: true
+    confirm_deletes: true
 
     onConfirm: {
         WorkersState.delete_worker(Number(worker.id), value_of("display_name"))
