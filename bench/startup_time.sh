@@ -24,9 +24,10 @@ runs=${STARTUP_RUNS:-5}
 settle=${STARTUP_SETTLE_S:-3}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
+# Xvfb takes a free display number and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+until [ -s "$work/display" ]; do sleep 0.05; done
+display=:$(cat "$work/display")
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -42,7 +43,8 @@ start_once() {  # name, command...
     # xdotool's own --sync waits half a second between looks.
     until DISPLAY="$display" xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
         if ! kill -0 "$pid" 2>/dev/null; then
-            echo "$name ended before its window showed; see $home/out.log" >&2
+            echo "$name ended before its window showed:" >&2
+            tail -n 20 "$home/out.log" >&2
             exit 1
         fi
         sleep 0.005
