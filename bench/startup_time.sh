@@ -24,10 +24,16 @@ runs=${STARTUP_RUNS:-5}
 settle=${STARTUP_SETTLE_S:-3}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-# Xvfb takes a free display number and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-until [ -s "$work/display" ]; do sleep 0.05; done
-display=:$(cat "$work/display")
+# A display number other measurements here are unlikely to take; Xvfb writes
+# it once it accepts clients, and fails at once when it is taken.
+for ((try = 0; ; try++)); do
+    display=:$((400 + RANDOM % 500))
+    Xvfb "$display" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!
+    until [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null; do sleep 0.05; done
+    [ -s "$work/display" ] && break
+    if ((try == 5)); then echo "no virtual X server could be started" >&2; exit 1; fi
+done
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
