@@ -75,10 +75,28 @@ int remove_partials(const std::filesystem::path& folder, bool exports_only) {
     return removed;
 }
 
+std::filesystem::path import_check_path(const std::filesystem::path& live_db) {
+    return live_db.parent_path() / (live_db.filename().string() + ".import-check");
+}
+
+namespace {
+
+// Removes a regular file (not what a link names); whether it was there.
+bool remove_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(path, ec);
+    return !ec && std::filesystem::is_regular_file(st) && std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
 int remove_stale_partials(const std::filesystem::path& documents,
                           const std::vector<std::filesystem::path>& export_folders) {
     namespace fs = std::filesystem;
     int n = remove_partials(db_path(documents).parent_path());
+    const fs::path check = import_check_path(db_path(documents));
+    n += remove_file(check) ? 1 : 0;
+    for (const auto suffix : kJournalSuffixes) n += remove_file(check.string() + std::string(suffix)) ? 1 : 0;
     const auto backups = backups_dir(documents);
     n += remove_partials(backups);
     std::error_code ec;

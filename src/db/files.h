@@ -30,9 +30,14 @@ using vurnal::write_whole_file;
 // of the user's) only the partials of the program's exports go:
 // "*.db.part", "*.db.part-journal" and "*.csv.part".
 int remove_partials(const std::filesystem::path& folder, bool exports_only = false);
+// The copy an import checks before it replaces the live database, next to it,
+// and the names SQLite gives its journals.
+std::filesystem::path import_check_path(const std::filesystem::path& live_db);
+inline constexpr std::string_view kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 // The partials a start finds: every one in the application folder, in
 // Backups and in the archives before imports there; the export partials in
-// the remembered export folders.
+// the remembered export folders; the copy an import was checking, with its
+// journals.
 int remove_stale_partials(const std::filesystem::path& documents,
                           const std::vector<std::filesystem::path>& export_folders);
 

@@ -55,7 +55,8 @@ std::string chain(const std::string& a, const std::string& b) { return a + ": " 
 
 void remove_scratch(const fs::path& p) {
     std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(p.string() + suffix), ec);
+    fs::remove(p, ec);
+    for (const auto suffix : kJournalSuffixes) fs::remove(fs::path(p.string() + std::string(suffix)), ec);
 }
 }  // namespace
 
@@ -218,7 +219,7 @@ Status handle(ImportDb c, DbContext& ctx) {
         return failed(src.error());
     }
     // The file replaces vurnal.db only when a start could load it.
-    if (auto e = check_as_start(*src, fs::path(ctx.live_path).parent_path() / "vurnal.db.import-check")) {
+    if (auto e = check_as_start(*src, import_check_path(ctx.live_path))) {
         logger()->error("Odrzucono import {}: baza nie przechodzi kroków startu programu: {}", c.path, *e);
         return failed(chain("Program nie mógłby uruchomić się z tą bazą — import przerwany", *e));
     }

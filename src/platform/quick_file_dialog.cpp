@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -167,6 +168,13 @@ public:
 
     QString text() const { return box_->property("text").toString(); }
     void set_text(const QString& text) { box_->setProperty("text", text); }
+    QQuickItem* item() const { return box_; }
+
+    // A name typed elsewhere, accepted as if typed here.
+    void accept_name(const QString& name) {
+        set_text(name);
+        returned();
+    }
 
 protected:
     // Marks what the dialog does while it handles a click or a key.
@@ -231,6 +239,26 @@ struct Verdict {
     QString title, message, yes_text, no_text;
 };
 using Vet = std::function<Verdict(const Answer&)>;
+
+// The location bar's refusals, told over the dialog.
+Verdict missing_folder(const QString& title, const QString& path) {
+    return {false, title,
+            QDir::toNativeSeparators(path) + QStringLiteral("\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie."),
+            QStringLiteral("OK"), QString()};
+}
+
+Verdict missing_file(const QString& title, const QString& path) {
+    return {false, title,
+            QDir::toNativeSeparators(path) +
+                QStringLiteral("\nNie można odnaleźć pliku.\nSprawdź, czy podano prawidłową nazwę pliku."),
+            QStringLiteral("OK"), QString()};
+}
+
+bool is_return(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 struct DialogSetup {
     int file_mode = kOpenFile;
@@ -333,9 +361,28 @@ private:
             // Qt 6.4 shows the first filter in the filter box whichever one is chosen.
             if (QObject* box = child_of_type(quick_dialog_, "QQuickComboBox"); box != nullptr && filter_ != nullptr)
                 box->setProperty("currentIndex", filter_->property("index"));
-            if (name_box_) name_box_->set_text(state.name);
+            if (name_box_) {
+                name_box_->set_text(state.name);
+                focus_name();
+            }
         }
         return true;
+    }
+
+    // The keyboard in the name box, the name selected up to its extension.
+    void focus_name() {
+        QQuickItem* box = name_box_->item();
+        const QString name = name_box_->text();
+        const QString suffix = QFileInfo(name).suffix();
+        const auto is_suffix = [&suffix](const std::string& e) {
+            return suffix.compare(QString::fromStdString(e), Qt::CaseInsensitive) == 0;
+        };
+        const bool known = std::any_of(setup_.filters->begin(), setup_.filters->end(), [&](const FileFilter& f) {
+            return !suffix.isEmpty() && std::any_of(f.extensions.begin(), f.extensions.end(), is_suffix);
+        });
+        box->forceActiveFocus(Qt::PopupFocusReason);
+        QMetaObject::invokeMethod(box, "select", Q_ARG(int, 0),
+                                  Q_ARG(int, int(known ? name.size() - suffix.size() - 1 : name.size())));
     }
 
     // Qt's own dialog, the first time it is shown.
@@ -357,6 +404,57 @@ private:
         if (setup_.file_mode == kSaveFile) {
             if (auto* box = quick_dialog_->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")))
                 name_box_ = std::make_unique<NameBox>(quick_dialog_.data(), box);
+        }
+        // Return in the location bar (Ctrl+L) is the program's: Qt 6.4 accepts
+        // a typed file path with the name box's name in the folder shown.
+        if (QObject* bar = child_of_type(quick_dialog_, "QQuickFolderBreadcrumbBar"))
+            location_ = bar->property("textField").value<QQuickItem*>();
+        if (location_) location_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != location_.data() || !is_return(event)) return QObject::eventFilter(watched, event);
+        return location_entered(location_->property("text").toString());
+    }
+
+private:
+    // A path typed into the location bar: a folder is entered; a file of an
+    // existing folder is taken as the dialog takes a chosen file (saving asks
+    // before replacing one; opening needs it to exist); anything else is told
+    // over the dialog, which stays open. Relative paths start at the folder
+    // shown. False leaves an empty path to Qt.
+    bool location_entered(const QString& typed) {
+        QString text = typed.trimmed();
+        if (const QUrl url(text); url.isLocalFile()) text = url.toLocalFile();
+        if (text.isEmpty() || !quick_dialog_) return false;
+        const QString folder = local_path(quick_dialog_->property("currentFolder").toUrl());
+        const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(text)));
+        const QFileInfo info(path);
+        const bool save = setup_.file_mode == kSaveFile;
+        const QString title = save ? QStringLiteral("Zapisz jako") : QStringLiteral("Otwórz");
+        leave_location();
+        if (info.isDir()) {
+            quick_dialog_->setProperty("currentFolder", QUrl::fromLocalFile(path));
+        } else if (!info.dir().exists()) {
+            ask(missing_folder(title, path));
+        } else if (save && name_box_) {
+            name_box_->accept_name(path);
+        } else if (!save && info.isFile()) {
+            quick_dialog_->setProperty("selectedFile", QUrl::fromLocalFile(path));
+            QMetaObject::invokeMethod(quick_dialog_.data(), "accept", Qt::QueuedConnection);
+        } else {
+            ask(missing_file(title, path));
+        }
+        return true;
+    }
+
+    // Qt hides the location bar once it loses the keyboard.
+    void leave_location() {
+        if (name_box_) {
+            name_box_->item()->forceActiveFocus(Qt::OtherFocusReason);
+        } else if (auto* list = quick_dialog_->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"))) {
+            list->forceActiveFocus(Qt::OtherFocusReason);
         }
     }
 
@@ -414,6 +512,7 @@ private:
     QObject* filter_ = nullptr;
     QPointer<QObject> quick_dialog_;
     std::unique_ptr<NameBox> name_box_;
+    QPointer<QQuickItem> location_;
     QPointer<QObject> question_;
     QEventLoop loop_;
     Answer pending_;
@@ -457,10 +556,7 @@ Verdict vet_save_path(const Answer& a, const SaveFileRequest& r) {
     const QString path = save_path(a, r);
     if (path.isEmpty()) return {};
     const QFileInfo file(path);
-    if (!file.dir().exists())
-        return {false, QStringLiteral("Zapisz jako"),
-                QDir::toNativeSeparators(path) + QStringLiteral("\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie."),
-                QStringLiteral("OK"), QString()};
+    if (!file.dir().exists()) return missing_folder(QStringLiteral("Zapisz jako"), path);
     if (file.exists())
         return {false, QStringLiteral("Potwierdź zapisanie jako"),
                 file.fileName() + QStringLiteral(" już istnieje.\nCzy chcesz go zastąpić?"), QStringLiteral("Tak"),

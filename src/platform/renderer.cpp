@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <string_view>
+
 namespace vurnal::platform {
 
 bool is_software_gl_renderer(const QString& renderer) {
@@ -32,11 +34,24 @@ QString gl_renderer_name() {
 
 }  // namespace
 
-bool choose_scene_graph() {
+bool gpu_device_present(const std::filesystem::path& dev) {
+    namespace fs = std::filesystem;
+    const auto any_named = [](const fs::path& folder, std::string_view prefix) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    return any_named(dev / "dri", "renderD") || any_named(dev, "nvidia");
+}
+
+bool choose_scene_graph(const std::filesystem::path& dev) {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         return false;
-    const QString renderer = gl_renderer_name();
-    if (!renderer.isEmpty() && !is_software_gl_renderer(renderer)) return false;
+    if (gpu_device_present(dev)) {
+        const QString renderer = gl_renderer_name();
+        if (!renderer.isEmpty() && !is_software_gl_renderer(renderer)) return false;
+    }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return true;
 }

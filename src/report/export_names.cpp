@@ -17,9 +17,13 @@ Seconds max_work_without_break_from_setting(std::string_view work_time) {
     const std::string trimmed =
         QString::fromUtf8(work_time.data(), qsizetype(work_time.size())).trimmed().toStdString();
     std::string_view number = trimmed;
-    if (!number.empty() && number.back() == 'h') number.remove_suffix(1);
-    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-    if (number.empty() || number == "-") return kDefault;
+    // Only an hour count with its unit sets a limit: digits alone ("8", the
+    // default) leave the 24 hours.
+    if (number.empty() || number.back() != 'h') return kDefault;
+    number.remove_suffix(1);
+    const bool plus = !number.empty() && number.front() == '+';
+    if (plus) number.remove_prefix(1);
+    if (number.empty() || number == "-" || (plus && number.front() == '-')) return kDefault;
     int64_t hours = 0;
     const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), hours);
     if (ec != std::errc{} || ptr != number.data() + number.size()) return kDefault;

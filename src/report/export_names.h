@@ -12,8 +12,9 @@
 
 namespace vurnal::report {
 
-// The work limit from the `work_time` setting: a whole number of hours, with or
-// without a trailing "h" ("8", "8h", " 6h "); anything unreadable gives 24 hours.
+// The work limit from the `work_time` setting: a whole number of hours followed
+// by "h" ("8h", " 6h ", "-2h"); anything else, digits alone ("8") included,
+// gives 24 hours.
 Seconds max_work_without_break_from_setting(std::string_view work_time);
 
 // Two-digit year, month and day: 1 March 2025 gives "250301".

@@ -215,6 +215,12 @@ TEST(StartUp, RemovesPartialFilesOfInterruptedCopies) {
         {backups / "VURNAL_2025-01-01-10-00-00.db", false},
         {backups / "Import_x" / "vurnal.db", false},
         {app / "notes.partial", false},
+        // the copy an import was checking, with its journals
+        {app / "vurnal.db.import-check", true},
+        {app / "vurnal.db.import-check-journal", true},
+        {app / "vurnal.db.import-check-wal", true},
+        {app / "vurnal.db.import-check-shm", true},
+        {exports / "vurnal.db.import-check", false},
     };
     for (const auto& f : files) std::ofstream(f.path) << "x";
     h.export_folders = {exports};

@@ -80,7 +80,8 @@ protected:
 
 db::FetchedEntry read(const char* at, const char* marker, const char* card) { return {at, marker, "RFID", card}; }
 
-TEST_F(ReportsDb, TheDefaultWorkTimeOfEightHoursFlagsALongerPeriod) {
+// The default "8" is no hour count: a normal day is not flagged; "8h" is.
+TEST_F(ReportsDb, OnlyAnHourCountWithItsUnitFlagsALongerPeriod) {
     Started app(documents);
     app.send(db::AddWorker{"Jan", "Kowalski", "", ""});
     app.send(db::AddTag{std::string("Jan Kowalski"), "00AA000001", std::nullopt});
@@ -95,7 +96,7 @@ TEST_F(ReportsDb, TheDefaultWorkTimeOfEightHoursFlagsALongerPeriod) {
     app.ev().set_end_date({31, 3, 2025});
     app.ev().set_device_type_code(563);
 
-    for (const auto& [work_time, flagged] : {std::pair{"8", true}, std::pair{"10", false}, std::pair{"8h", true}}) {
+    for (const auto& [work_time, flagged] : {std::pair{"8", false}, std::pair{"8h", true}, std::pair{"10h", false}}) {
         app.settings().set_work_time(QString::fromLatin1(work_time));
         app.rep().report_rows()->replace({});
         app.choose({QStringLiteral("Jan Kowalski")});

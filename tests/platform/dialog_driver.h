@@ -63,6 +63,35 @@ inline void type_name(QQuickWindow& w, const QString& text) {
     ASSERT_EQ(box->property("text").toString(), text);
 }
 
+// The location bar's path field, once Ctrl+L has shown it with the keyboard focus.
+inline QQuickItem* location_field(QQuickWindow& w) {
+    QQuickItem* bar = wait_item(w, [](QQuickItem* i) { return i->inherits("QQuickFolderBreadcrumbBar"); });
+    auto* field = bar != nullptr ? bar->property("textField").value<QQuickItem*>() : nullptr;
+    if (field == nullptr || !QTest::qWaitFor([field] { return field->isVisible() && field->hasActiveFocus(); }))
+        return nullptr;
+    return field;
+}
+
+// Ctrl+L, the path typed over what the location bar shows, and Return.
+inline void type_location(QQuickWindow& w, const QString& path) {
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    QQuickItem* field = location_field(w);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : path) QTest::keyClick(&w, c.toLatin1());
+    ASSERT_EQ(field->property("text").toString(), path);
+    QTest::keyClick(&w, Qt::Key_Return);
+}
+
+// The folder the dialog lists, once it lists this one.
+inline bool lists_folder(QQuickWindow& w, const QString& path) {
+    return QTest::qWaitFor([&] {
+        auto* list = find_item(w.contentItem(), named(QStringLiteral("fileDialogListView")));
+        auto* model = list != nullptr ? list->property("model").value<QObject*>() : nullptr;
+        return model != nullptr && model->property("folder").toUrl().toLocalFile() == path;
+    });
+}
+
 inline void press_accept(QQuickWindow& w) {
     click(w, wait_item(w, button_with_text({QStringLiteral("Otwórz"), QStringLiteral("Zapisz")})));
 }

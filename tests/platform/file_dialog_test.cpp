@@ -198,6 +198,79 @@ TEST_F(SaveDialog, ProposedNameWithItsExtensionIsKept) {
     EXPECT_TRUE(shown);
 }
 
+// The dialog opens with the keyboard in the name box and the proposed name
+// selected up to its extension: what is typed replaces the name.
+TEST_F(SaveDialog, OpensWithTheNameSelectedForTyping) {
+    const std::pair<const char*, const char*> cases[] = {{"Raport_Jan", "Raport_Jan"}, {"vurnal.log", "vurnal"}};
+    for (const auto& [proposed, selected] : cases) {
+        SCOPED_TRACE(proposed);
+        bool shown = false;
+        const auto user = [selected = QString::fromUtf8(selected)](QQuickWindow& w) {
+            QQuickItem* box = wait_item(w, named(QStringLiteral("fileNameTextField")));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasActiveFocus(); }));
+            EXPECT_EQ(box->property("selectedText").toString(), selected);
+            for (QChar c : QStringLiteral("wynik")) QTest::keyClick(&w, c.toLatin1());
+            QTest::keyClick(&w, Qt::Key_Return);
+        };
+        const std::vector<FileFilter> filters = {{"Plik logów", {"log"}}, {"Dokument PDF", {"pdf"}}};
+        const SaveFileRequest request{proposed, filters, "log", 0, folder()};
+        EXPECT_EQ(run_save_dialog(engine, request, user_acts(user, &shown)), path("wynik.log"));
+        EXPECT_TRUE(shown);
+    }
+}
+
+// A path typed into the location bar (Ctrl+L) and confirmed with Return: a
+// file is answered as it names it, a folder is entered, a missing folder is
+// refused in the dialog.
+TEST_F(SaveDialog, LocationBarPathIsTheFileItNames) {
+    make({"sub/archiwum/", "sub/b.pdf"});
+    const Case cases[] = {
+        {"new file in another folder",
+         [this](QQuickWindow& w) { type_location(w, QString::fromStdString(path("sub/archiwum/wynik.pdf"))); },
+         "sub/archiwum/wynik.pdf"},
+        {"without its extension", [this](QQuickWindow& w) { type_location(w, QString::fromStdString(path("sub/wynik"))); },
+         "sub/wynik.pdf"},
+        {"existing file: asked, replaced",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("sub/b.pdf")));
+             expect_question(w, kReplaceTitle, "b.pdf już istnieje.\nCzy chcesz go zastąpić?");
+             answer_question(w, "Tak");
+         },
+         "sub/b.pdf"},
+        {"folder: entered, the proposed name kept",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("sub/archiwum")));
+             EXPECT_TRUE(lists_folder(w, QString::fromStdString(path("sub/archiwum"))));
+             EXPECT_EQ(name_in_box(w), "Raport_Jan");
+             press_accept(w);
+         },
+         "sub/archiwum/Raport_Jan.pdf"},
+        {"relative to the folder shown", [](QQuickWindow& w) { type_location(w, "sub/wynik.pdf"); }, "sub/wynik.pdf"},
+        {"missing folder: told in the dialog, which stays open",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("brak/wynik.pdf")));
+             expect_question(w, "Zapisz jako",
+                             QString::fromStdString(path("brak/wynik.pdf")) +
+                                 "\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie.");
+             answer_question(w, "OK");
+             EXPECT_TRUE(lists_folder(w, dir.path()));
+             QQuickItem* box = wait_item(w, named(QStringLiteral("fileNameTextField")));
+             EXPECT_TRUE(QTest::qWaitFor([box] { return box != nullptr && box->hasActiveFocus(); }));
+             press_cancel(w);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        const SaveFileRequest request{"Raport_Jan", kReportFilters, "pdf", 1, folder()};
+        EXPECT_EQ(run_save_dialog(engine, request, user_acts(c.user, &shown)),
+                  c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(OpenDialog, AnswersTheExistingFileChosenInTheList) {
     make({"a.png", "b.txt", "c.jpg", "LOGO.PNG", "sub/d.png"});
     const Case cases[] = {
@@ -240,6 +313,51 @@ TEST_F(OpenDialog, AnswersTheExistingFileChosenInTheList) {
         const auto answer = run_open_dialog(engine, request, user_acts(c.user, &shown));
         EXPECT_TRUE(shown);
         EXPECT_EQ(answer, c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
+    }
+}
+
+TEST_F(OpenDialog, LocationBarPathIsTheFileItNames) {
+    make({"a.png", "sub/d.png"});
+    const Case cases[] = {
+        {"existing file", [this](QQuickWindow& w) { type_location(w, QString::fromStdString(path("sub/d.png"))); },
+         "sub/d.png"},
+        {"folder: entered",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("sub")));
+             expect_listing(w, {"d.png"});
+             click(w, list_entry(w, "d.png"));
+             press_accept(w);
+         },
+         "sub/d.png"},
+        {"missing file: told in the dialog, which stays open",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("sub/brak.png")));
+             expect_question(w, "Otwórz",
+                             QString::fromStdString(path("sub/brak.png")) +
+                                 "\nNie można odnaleźć pliku.\nSprawdź, czy podano prawidłową nazwę pliku.");
+             answer_question(w, "OK");
+             click(w, list_entry(w, "a.png"));
+             press_accept(w);
+         },
+         "a.png"},
+        {"missing folder: told in the dialog",
+         [this](QQuickWindow& w) {
+             type_location(w, QString::fromStdString(path("brak/d.png")));
+             expect_question(w, "Otwórz",
+                             QString::fromStdString(path("brak/d.png")) +
+                                 "\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie.");
+             answer_question(w, "OK");
+             press_cancel(w);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        const OpenFileRequest request{{{"Obrazy", {"png", "jpg", "jpeg"}}}, folder()};
+        EXPECT_EQ(run_open_dialog(engine, request, user_acts(c.user, &shown)),
+                  c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -1,12 +1,17 @@
 #include "platform/documents.h"
 #include "platform/message_box.h"
+#include "platform/renderer.h"
 #include "platform/user_locale.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace vurnal::platform;
 
@@ -28,6 +33,53 @@ TEST(Documents, FoldersFollowHome) {
     ::setenv("XDG_CONFIG_HOME", "/tmp/vurnal-home-test/.config", 1);
     EXPECT_EQ(documents_dir(), std::optional<std::string>("/tmp/vurnal-home-test/Documents"));
     EXPECT_EQ(desktop_dir(), std::optional<std::string>("/tmp/vurnal-home-test/Desktop"));
+}
+
+// A folder of device files standing in for /dev.
+struct DeviceFolder {
+    explicit DeviceFolder(const std::vector<const char*>& files) {
+        for (const char* f : files) {
+            const auto path = std::filesystem::path(dir.path().toStdString()) / f;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream{path};
+        }
+    }
+    std::filesystem::path path() const { return dir.path().toStdString(); }
+    QTemporaryDir dir;
+};
+
+TEST(SceneGraph, GpuDevicesAreRenderNodesOrNvidiaFiles) {
+    const std::pair<std::vector<const char*>, bool> cases[] = {
+        {{}, false},
+        {{"dri/card0", "dri/by-path/pci-0000:00:02.0-card", "fb0", "null"}, false},  // a display without a GPU
+        {{"dri/card0", "dri/renderD128"}, true},
+        {{"nvidiactl", "nvidia0"}, true},
+        {{"renderD128"}, false},  // not under dri
+    };
+    for (const auto& [files, present] : cases) {
+        const DeviceFolder dev(files);
+        EXPECT_EQ(gpu_device_present(dev.path()), present) << files.size();
+    }
+    EXPECT_FALSE(gpu_device_present("/nonexistent/dev"));
+}
+
+// Without a GPU device the software scene graph is picked without asking
+// OpenGL (no application exists here to make a context with); a scene graph
+// set in the environment is left alone.
+TEST(SceneGraph, SoftwareWithoutAGpuDevice) {
+    const DeviceFolder dev({"dri/card0"});
+    ::setenv("QSG_RHI_BACKEND", "opengl", 1);
+    EXPECT_FALSE(choose_scene_graph(dev.path()));
+    ::unsetenv("QSG_RHI_BACKEND");
+    EXPECT_TRUE(choose_scene_graph(dev.path()));
+    EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+}
+
+TEST(SceneGraph, SoftwareRendererNames) {
+    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "Software Rasterizer", "softpipe", "Mesa swrast"})
+        EXPECT_TRUE(is_software_gl_renderer(QString::fromLatin1(name))) << name;
+    for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060/PCIe/SSE2", ""})
+        EXPECT_FALSE(is_software_gl_renderer(QString::fromLatin1(name))) << name;
 }
 
 TEST(ErrorBox, ReplaceableAndNonBlockingWhenHeadless) {

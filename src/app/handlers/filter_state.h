@@ -62,8 +62,8 @@ struct ReportLimits {
     int64_t break_warning_minutes = 0;
 };
 // The limits of the settings form. The work limit reads `work_time` as the
-// report engine does: whole hours with or without "h" ("8", " 10h "); any
-// other text gives 24 hours.
+// report engine does: whole hours followed by "h" (" 10h "); any other text,
+// digits alone ("8") included, gives 24 hours.
 ReportLimits report_limits(const globals::SettingsState& settings);
 
 // A date picker's range as calendar dates: a day past the end of its month
