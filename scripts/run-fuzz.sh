@@ -3,14 +3,17 @@
 # build-fuzz and runs each for SECONDS (default 5) on its seeds; a finding
 # stops the script with the harness's output and the input in build-fuzz/findings.
 #   run-fuzz.sh [SECONDS] [HARNESS...]
+# FUZZ_OPT sets the optimisation (default -O1, fastest fuzzing); -O0 builds in
+# about half the time, enough for a short check that every harness runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-5}"
+opt="${FUZZ_OPT:--O1}"
 shift || true
 bash scripts/install-deps.sh --fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVURNAL_BUILD_TESTS=OFF \
   -DVURNAL_BUILD_FUZZ=ON -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt -gline-tables-only" >/dev/null
 cmake --build build-fuzz --target vurnal_fuzz --parallel
 export QT_QPA_PLATFORM=offscreen
 harnesses=("$@")

@@ -184,6 +184,10 @@ TEST_F(UpdateRoad, DoubleClickDownloadsOnceAndInstallsTheWholeRelease) {
 // settings page waits for the user's "Zainstaluj i uruchom".
 TEST_F(UpdateRoad, FailureShowsWhyAndTheNextDownloadWaitsForTheUser) {
     service->set_file("/app.exe", vurnal::testing::bytes(exe.size(), 8));
+    // The answer waits, so the failure cannot arrive before the flag is read.
+    sim::ServiceFaults slow;
+    slow.delay["/app.exe"] = std::chrono::milliseconds(1500);
+    service->set_faults(slow);
     install_from_close_popup();
     EXPECT_TRUE(prop("install_from_close_popup").toBool());
     ASSERT_TRUE(wait_for([&] { return prop("app_update_failed_popup_id").toInt() != 0; }));
@@ -194,6 +198,7 @@ TEST_F(UpdateRoad, FailureShowsWhyAndTheNextDownloadWaitsForTheUser) {
     click(find(p, "close_button"));
 
     service->set_file("/app.exe", exe);
+    service->set_faults({});
     call("start_app_update");
     ASSERT_TRUE(wait_for([&] { return prop("app_update_complete_popup_id").toInt() != 0; }));
     QTest::qWait(200);
