@@ -42,6 +42,24 @@ Item {
         }
     }
 
+    // A box inside a plain container, as a page holds it.
+    Component {
+        id: holder_component
+        Item {
+            readonly property alias box: held_box
+            width: 300
+            height: 100
+            ChoiceBox {
+                id: held_box
+                x: 20
+                y: 20
+                width: 200
+                height: 32
+                model: ["Czasu Pracy", "Systemowe", "Wszystkie"]
+            }
+        }
+    }
+
     TestCase {
         name: "ChoiceBox"
         when: windowShown
@@ -169,6 +187,60 @@ Item {
             mouseWheel(list, list.width / 2, list.height / 2, 0, 120 * 20)
             tryVerify(() => list.atYBeginning)
             box.close_list()
+        }
+
+        // The open list goes with its box: hidden with the container, closed
+        // with the dialog around it, or gone with the box itself.
+        function test_open_list_goes_with_its_box_data() {
+            return [{ tag: "container hidden", how: "hide" }, { tag: "dialog closed", how: "dialog" },
+                    { tag: "container taken out of the window", how: "unparent" },
+                    { tag: "box destroyed", how: "destroy" }]
+        }
+        function test_open_list_goes_with_its_box(data) {
+            const overlay = QC.Overlay.overlay
+            const shown_before = visible_popups(overlay)
+            let host, box
+            if (data.how === "dialog") {
+                host = createTemporaryObject(dialog_component, scene)
+                host.open()
+                tryCompare(host, "opened", true)
+                box = host.box
+                box.model = ["Czasu Pracy", "Systemowe"]
+            } else {
+                host = createTemporaryObject(holder_component, scene)
+                box = host.box
+            }
+            const list = box.popup
+            box.open_list()
+            tryCompare(list, "opened", true)
+            verify(visible_popups(overlay) > shown_before)
+            if (data.how === "hide") {
+                host.visible = false
+                tryCompare(list, "visible", false)
+                verify(!box.expanded)
+                host.visible = true
+                wait(30)
+                verify(!box.expanded)
+            } else if (data.how === "dialog") {
+                host.close()
+                tryCompare(list, "visible", false)
+            } else if (data.how === "unparent") {
+                host.parent = null
+                tryCompare(list, "visible", false)
+                host.parent = scene
+                wait(30)
+                verify(!box.expanded)
+            } else {
+                host.destroy()
+            }
+            tryVerify(() => visible_popups(overlay) === shown_before)
+        }
+        // Popups shown in the window's overlay.
+        function visible_popups(overlay) {
+            let n = 0
+            for (let i = 0; i < overlay.children.length; ++i)
+                if (overlay.children[i].visible) ++n
+            return n
         }
 
         function test_disabled_box_ignores_the_user() {

@@ -3,6 +3,8 @@
 // and confirmed with the keyboard, and the result is read back from
 // vurnal.db. While a dialog is open the navigation takes no
 // clicks.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +276,67 @@ TEST_F(KeyboardWindow, WorkerSelectionIsChosenByKeysAloneAndSaved) {
         const auto saved = vurnal::app::load_settings().report_selected_worker_ids;
         return saved.size() == 1 && std::to_string(saved[0]) == ids[0][0];
     }));
+}
+
+// The worker choice button of the events and reports pages is reached by Tab,
+// shows the focus frame, and opens the worker selection on Return, Enter or
+// Space and on an assistive press; the focus comes back to it when the
+// selection closes. While disabled (the events page showing system events)
+// Tab passes it by.
+TEST_F(KeyboardWindow, WorkerChoiceButtonOpensTheSelectionByKeys) {
+    store_a_worker_with_a_card();
+    struct Case {
+        const char* nav;
+        const char* page;
+        const char* button;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"nav_reports", "reports_page", "workers_button", Qt::Key_Return},
+        {"nav_reports", "reports_page", "workers_button", Qt::Key_Space},
+        {"nav_events", "events_page", "workers_selector", Qt::Key_Enter},
+        {"nav_events", "events_page", "workers_selector", Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
+        QQuickItem* page = show_page(c.nav, c.page);
+        ASSERT_NE(page, nullptr);
+        QQuickItem* button = popup_support::find_in(page, QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(tab_to(window_, button));
+        auto* frame = button->property("focus_frame").value<QQuickItem*>();
+        ASSERT_NE(frame, nullptr);
+        auto* border = frame->property("item").value<QQuickItem*>();
+        EXPECT_TRUE(border && border->isVisible() && border->width() == button->width());
+        QTest::keyClick(window_, c.key);
+        QPointer<QObject> choice = opened(page, "worker_select_dialog");
+        ASSERT_NE(choice, nullptr);
+        EXPECT_TRUE(focus_in(window_, choice->property("key_scope").value<QObject*>()));
+        QTest::keyClick(window_, Qt::Key_Escape);
+        ASSERT_TRUE(wait_for([&] { return choice.isNull() || !choice->property("visible").toBool(); }));
+        EXPECT_TRUE(button->hasActiveFocus());
+    }
+
+    // The press an assistive tool sends opens the selection on both pages.
+    for (const Case& c : {cases[0], cases[2]}) {
+        SCOPED_TRACE(c.button);
+        QQuickItem* page = show_page(c.nav, c.page);
+        QQuickItem* button = popup_support::find_in(page, QString::fromLatin1(c.button));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(a && a->actionInterface());
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QPointer<QObject> choice = opened(page, "worker_select_dialog");
+        ASSERT_NE(choice, nullptr);
+        QMetaObject::invokeMethod(choice, "close");
+        settle();
+    }
+
+    globals_->events_state()->set_event_filter_index(1);
+    QQuickItem* page = show_page("nav_events", "events_page");
+    QQuickItem* button = popup_support::find_in(page, QStringLiteral("workers_selector"));
+    ASSERT_FALSE(button->isEnabled());
+    EXPECT_FALSE(tab_to(window_, button));
 }
 
 // With a language file that leaves the cancel text empty, Escape confirms

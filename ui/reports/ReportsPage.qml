@@ -361,9 +361,6 @@ Item {
                 single_name: page.single_worker
                 count_prefix: UiTexts.lbl_selected_workers_prefix
                 count_suffix: UiTexts.lbl_workers_count_suffix
-                Accessible.role: Accessible.Button
-                Accessible.name: workers_button.summary
-                Accessible.onPressAction: if (workers_button.enabled) workers_button.clicked()
                 onClicked: page.open_worker_selection()
             }
             BarLabel {

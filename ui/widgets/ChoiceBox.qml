@@ -83,6 +83,13 @@ Item {
     onModelChanged: refresh_value()
     Component.onCompleted: refresh_value()
 
+    // The list lives in the window's popup layer, not in the box: it goes
+    // when the box is hidden (a dialog closed around it), taken out of its
+    // window, or destroyed.
+    readonly property bool in_view: visible && Window.window !== null
+    onIn_viewChanged: if (!in_view) close_list()
+    Component.onDestruction: close_list()
+
     implicitWidth: Math.max(min_width, value_text.implicitWidth + 12 + 32)
     implicitHeight: 32
     Layout.minimumWidth: min_width

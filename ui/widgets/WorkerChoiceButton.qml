@@ -3,8 +3,9 @@ import QtQuick
 import Vurnal.Widgets
 
 // The 300 x 30 box under a page's table that names the chosen workers; a
-// click asks for the worker selection. Red while nobody is chosen; faded and
-// deaf while disabled. The page binds `dark` to the colour scheme it follows,
+// click, or Space, Return or Enter while it has the keyboard focus, asks for
+// the worker selection. Red while nobody is chosen; faded and deaf while
+// disabled. The page binds `dark` to the colour scheme it follows,
 // `idle_fill` to its control background and the texts of the caption.
 Item {
     id: button
@@ -22,6 +23,7 @@ Item {
     readonly property string summary: (worker_count === 1
                                        ? TextTools.shorten_text(single_name)
                                        : count_prefix + " " + Math.max(0, worker_count) + " " + count_suffix) + " \u25BC"
+    readonly property bool has_focus: activeFocus
     readonly property bool pressed: enabled && touch.pressed
     readonly property bool hovered: enabled && touch.containsMouse
     readonly property color base_fill: worker_count === 0
@@ -35,12 +37,31 @@ Item {
         : (dark ? WidgetTheme.rgba(158, 158, 158, 255) : "#000000")
     readonly property alias frame: frame
     readonly property alias caption: caption
+    readonly property alias focus_frame: focus_frame
 
     signal clicked()
 
     width: 300
     height: 30
     opacity: enabled ? 1.0 : 0.5
+
+    activeFocusOnTab: enabled
+    onEnabledChanged: if (!enabled && activeFocus) focus = false
+
+    Accessible.role: Accessible.Button
+    Accessible.name: summary
+    Accessible.focusable: enabled
+    // A disabled button does nothing, also for an assistive press.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            button.clicked()
+        } else {
+            event.accepted = false
+        }
+    }
 
     Rectangle {
         id: frame
@@ -72,6 +93,16 @@ Item {
         anchors.fill: parent
         enabled: button.enabled
         hoverEnabled: true
-        onClicked: button.clicked()
+        onClicked: {
+            button.forceActiveFocus(Qt.MouseFocusReason)
+            button.clicked()
+        }
+    }
+
+    Loader {
+        id: focus_frame
+        anchors.fill: parent
+        active: button.has_focus && button.enabled
+        sourceComponent: FocusBorder { radius: 4 }
     }
 }
