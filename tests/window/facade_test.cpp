@@ -1,5 +1,6 @@
 // The window façade reaches the same globals the window shows.
 #include <QSignalSpy>
+#include <QTest>
 
 #include "window_fixture.h"
 #include "window_icon.h"
@@ -74,6 +75,7 @@ TEST_F(WindowTest, WindowCarriesTheDrawnIcon) {
     EXPECT_TRUE(icon.hasAlphaChannel());
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
+    // The window takes it once its first frame is on screen.
     load();
-    EXPECT_FALSE(window_->icon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->icon().isNull(); }, 5000));
 }

@@ -3,7 +3,10 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QQuickWindow>
 #include <QWindow>
+
+#include <memory>
 
 #include "shared_globals.h"
 #include "window_icon.h"
@@ -12,8 +15,21 @@ namespace vurnal::window {
 
 MainWindow::MainWindow(QObject* root, QObject* parent) : QObject(parent), root_(root) {
     if (!root) return;
-    if (auto* window = qobject_cast<QWindow*>(root))
+    if (auto* quick = qobject_cast<QQuickWindow*>(root)) {
+        // The icon is drawn large; drawing it and handing it to the window
+        // system waits until the first frame is on screen, so it never
+        // delays the window's appearance.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(
+            quick, &QQuickWindow::frameSwapped, this,
+            [quick, once] {
+                disconnect(*once);
+                quick->setIcon(QIcon(QPixmap::fromImage(draw_window_icon())));
+            },
+            Qt::QueuedConnection);
+    } else if (auto* window = qobject_cast<QWindow*>(root)) {
         window->setIcon(QIcon(QPixmap::fromImage(draw_window_icon())));
+    }
     root->setProperty("logic", QVariant::fromValue<QObject*>(this));
     connect(root, SIGNAL(page_selected(int)), this, SIGNAL(page_selected(int)));
     connect(root, SIGNAL(page_change_done()), this, SIGNAL(page_change_done()));
