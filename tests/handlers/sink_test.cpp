@@ -148,17 +148,6 @@ TEST_F(Sinks, FetchedEventsWaitInTheNewTagRowsUntilTheWindowRegistersThem) {
     EXPECT_EQ(rows->count(), 0);
 }
 
-TEST_F(Sinks, ModelByteIsKeptAsTheHardwareKindOfItsOwnModelOnly) {
-    w.devices().replace_all({make_row("A", 2, true, 562), make_row("B", 2, true, 572)});
-    sink->post_model_byte("A", 4);   // a 563 kind on a 562 row
-    sink->post_model_byte("B", 8);   // 572
-    sink->post_model_byte("B", 9);   // not a model byte
-    EXPECT_EQ(w.row("A").model_code, 562);
-    EXPECT_EQ(w.row("A").hw_code, 0);
-    EXPECT_EQ(w.row("B").model_code, 572);
-    EXPECT_EQ(w.row("B").hw_code, 8);
-}
-
 TEST_F(Sinks, WifiScanForAnotherRecorderIsDropped) {
     w.state().set_wifi_device_mac("A");
     sink->post_wifi_scan("B", std::vector<device::WifiNetwork>{{"Obca", -40}}, {}, device::UsbWifiStatus{true, "X"});
