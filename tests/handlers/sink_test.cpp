@@ -236,10 +236,14 @@ TEST_F(Sinks, BatteryReadingAppliesOnlyToTheConnectionItWasAskedIn) {
 }
 
 TEST_F(Sinks, CsvResultLandsOnTheRowOfItsConnectionOnly) {
-    w.devices().replace_all({make_row("M", 2, true, 563, 4)});
+    auto row = make_row("M", 2, true, 563, 4);
+    row.busy = true;  // the download is running
+    w.devices().replace_all({row});
     sink->post_csv_result("M", 3, "Zapisano CSV: /tmp/a.csv", false);
     EXPECT_EQ(w.row("M").csv_status_text, "");
+    EXPECT_TRUE(w.row("M").busy);
     sink->post_csv_result("M", 4, "Błąd odczytu CSV: timeout", true);
     EXPECT_EQ(w.row("M").csv_status_text, "Błąd odczytu CSV: timeout");
     EXPECT_TRUE(w.row("M").csv_failed);
+    EXPECT_FALSE(w.row("M").busy);
 }
