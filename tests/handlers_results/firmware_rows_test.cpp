@@ -210,7 +210,8 @@ TEST_F(FirmwareRows, ModelByteOfTheCardPollCorrectsTheRowsModel) {
         EXPECT_EQ(w.row("M").hw_code, c.expected_hw);
         EXPECT_EQ(w.row("N").model_code, 562);  // only the recorder's own row
     }
-    // A recorder without a row yet: the model waits with its queued entry.
+    // A recorder without a row yet: its kind waits in the queued entry, which
+    // names no model; the poll after the row is listed corrects the model.
     GlobalsDbSink db(&w.globals);
     db.set_device_model(w.model);
     w.devices().replace_all({});
@@ -218,7 +219,10 @@ TEST_F(FirmwareRows, ModelByteOfTheCardPollCorrectsTheRowsModel) {
     EXPECT_TRUE(w.model->pending().empty());
     sink->post_model_byte("Q", 4);
     ASSERT_EQ(w.model->pending().size(), 1u);
+    EXPECT_EQ(w.model->pending()[0].second.model_code, 0);
     db.device_rows({db::DeviceRow{"Q", "", 562, 2}});
-    EXPECT_EQ(w.row("Q").model_code, 563);
+    EXPECT_EQ(w.row("Q").model_code, 562);
     EXPECT_EQ(w.row("Q").hw_code, 4);
+    sink->post_model_byte("Q", 4);
+    EXPECT_EQ(w.row("Q").model_code, 563);
 }

@@ -66,8 +66,6 @@ void merge_firmware_fields(DeviceInfo& row, const DeviceInfo& queued) {
     row.restarting = queued.restarting;
     row.update_confirmed = queued.update_confirmed;
     if (queued.hw_code != 0) row.hw_code = queued.hw_code;
-    // The model the recorder itself reported wins over the stored one.
-    if (queued.model_code != 0) row.model_code = queued.model_code;
 }
 
 }  // namespace

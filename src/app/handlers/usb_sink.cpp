@@ -107,12 +107,16 @@ void GlobalsUsbSink::post_model_byte(const std::string& key, uint8_t model_byte)
     const int32_t kind = model_byte;
     auto* d = model_->device_state();
     if (!d) return;
-    if (const auto index = d->devices()->index_of(key)) {
+    const auto index = d->devices()->index_of(key);
+    if (index) {
         const DeviceInfo* row = d->devices()->row(*index);
         if (row->model_code == model && row->hw_code == kind) return;
     }
+    // Without a row yet only the kind waits in the recorder's queued entry;
+    // the next poll corrects the model of the row once it is listed.
+    const bool listed = index.has_value();
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        row.model_code = model;
+        if (listed) row.model_code = model;
         row.hw_code = kind;
     });
 }
