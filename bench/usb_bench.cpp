@@ -95,7 +95,6 @@ public:
     void post_ota_restart_wait(const std::string&, int32_t) override {}
     void post_ota_failed(const std::string&, const std::string&) override {}
     void post_ota_not_confirmed(const std::string&) override {}
-    void post_ota_not_supported(const std::string&) override {}
     void post_wifi_status(const std::optional<UsbWifiStatus>&) override {}
     void post_wifi_save_status(const std::string&, const std::optional<UsbWifiStatus>&) override {}
     void post_wifi_scan(const std::string&, const std::optional<std::vector<WifiNetwork>>&, const std::string&,

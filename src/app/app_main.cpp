@@ -305,6 +305,7 @@ int app_main(int argc, char** argv) {
     log->info("Discover Wi-Fi devices");
     handlers::WindowHandlers window_handlers(devices.model(), db.sender, wifi.link);
     window_handlers.connect_to(main_window);
+    window_handlers.discover_at_start();
 
     // 28. Close request: remember the window size, offer a pending update.
     handlers::connect_close_handler(main_window);

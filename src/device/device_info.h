@@ -35,7 +35,7 @@ struct DeviceInfo {
     bool network_online = false;
     bool usb_connected = false;
     bool placeholder = false;
-    bool busy = false;
+    bool busy = false;             // a CSV download from the memory card is running
     bool csv_failed = false;       // the last CSV download failed
     bool csv_capable = false;
     bool checking_update = false;  // a firmware check of this recorder is running

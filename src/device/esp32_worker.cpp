@@ -378,16 +378,12 @@ private:
             });
             return;
         }
+        // Only a recorder that answers as a current model takes the image;
+        // any other answer, or none, leaves its running firmware unconfirmed.
         auto mf = get_model_and_firmware(UsbTransport::cdc(*t->port));
-        if (!mf) {
+        if (!mf || !mf->model_code) {
             return_port(std::move(*t));
             ui().post([key](UsbUiSink& s) { s.post_ota_not_confirmed(key); });
-            return;
-        }
-        if (!mf->model_code) {
-            // It answered, but not as a current model: an older recorder has no update over USB.
-            return_port(std::move(*t));
-            ui().post([key](UsbUiSink& s) { s.post_ota_not_supported(key); });
             return;
         }
         const int32_t model = *mf->model_code;

@@ -48,8 +48,6 @@ public:
     virtual void post_ota_restart_wait(const std::string& key, int32_t seconds) = 0;
     virtual void post_ota_failed(const std::string& key, const std::string& text) = 0;
     virtual void post_ota_not_confirmed(const std::string& key) = 0;
-    // The recorder answered as a model that cannot take an update over USB.
-    virtual void post_ota_not_supported(const std::string& key) = 0;
     // Wi-Fi.
     virtual void post_wifi_status(const std::optional<UsbWifiStatus>& status) = 0;
     // Outcome of a new network written over USB (a code as save_wifi_network_usb

@@ -200,18 +200,21 @@ TEST_F(Esp32, FirmwareThatCannotBeWrittenKeepsThePort) {
     ASSERT_TRUE(seen("ota_failed:" + mac + ",Blad podczas aktualizacji: Urzadzenie odrzucilo aktualizacje"));
     model->set_reject_ota(false);
 
-    // Answering as an older model: that family takes no update over USB.
-    model->set_model_byte(1);
-    tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
-    ASSERT_TRUE(seen("ota_not_supported:" + mac));
-    // No answer at all: the model is unknown, the update not confirmed.
+    // A model byte outside the current models (an older family's, an unknown
+    // one) or no answer at all: nothing is written, the update not confirmed.
+    for (const uint8_t byte : {uint8_t{1}, uint8_t{9}}) {
+        SCOPED_TRACE(int(byte));
+        model->set_model_byte(byte);
+        const int before = sink->count_prefix("ota_not_confirmed:");
+        tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
+        ASSERT_TRUE(wait_until([&] { return sink->count_prefix("ota_not_confirmed:") == before + 1; }));
+    }
     model->set_model_byte(4);
     model->fault_silence(true);
     tx.send(usb_command::FirmwareUpdate{mac, image, std::nullopt});
-    ASSERT_TRUE(seen("ota_not_confirmed:" + mac));
+    ASSERT_TRUE(wait_until([&] { return sink->count_prefix("ota_not_confirmed:") == 3; }));
     model->fault_silence(false);
     EXPECT_EQ(sink->count_prefix("ota_started:"), 1);  // only the rejected transfer started
-    EXPECT_EQ(sink->count_prefix("ota_not_supported:"), 1);
     EXPECT_TRUE(model->firmware_received().empty());
 
     tx.send(usb_command::SaveAlias{mac, "dalej"});

@@ -131,7 +131,6 @@ public:
     void post_ota_restart_wait(const std::string& k, int32_t s) override { add("ota_wait:" + k + "," + n(s)); }
     void post_ota_failed(const std::string& k, const std::string& t) override { add("ota_failed:" + k + "," + t); }
     void post_ota_not_confirmed(const std::string& k) override { add("ota_not_confirmed:" + k); }
-    void post_ota_not_supported(const std::string& k) override { add("ota_not_supported:" + k); }
     void post_wifi_status(const std::optional<UsbWifiStatus>& s) override { add("wifi_status:" + wifi(s)); }
     void post_wifi_save_status(const std::string& code, const std::optional<UsbWifiStatus>& s) override {
         add("wifi_save:" + code + "," + wifi(s));

@@ -229,6 +229,74 @@ TEST_F(DevicesPage, ReaderTileThenUsbCardsThenStoredRecordersTwelveApart) {
     EXPECT_NE(view->card(0), nullptr);
 }
 
+// The column is as wide as the page, or as its widest element needs: in a
+// narrow window every card keeps that width and the page scrolls sideways.
+TEST_F(DevicesPage, NarrowWindowScrollsSidewaysAndCardsKeepTheirWidth) {
+    change(kHala, [](device::DeviceInfo& r) {
+        r.usb_connected = true;
+        r.firmware_number = 13;
+        r.current_version_str = "1.0.13";
+        r.csv_capable = true;
+        r.sd_status = 1;
+        r.clock_text = "[USB] 03-03-2025   07:00:05";
+    });
+    state().set_service_actions_visible(true);
+    state().set_events_csv_enabled(true);
+    auto* scroll = view->page()->property("scroll").value<QQuickItem*>();
+    ASSERT_TRUE(scroll);
+    const auto minimum = [&] { return view->page()->property("content_minimum_width").toDouble(); };
+    const auto content = [&] { return scroll->property("content_width").toDouble(); };
+    const auto h_bar = [&] { return scroll->property("h_bar_visible").toBool(); };
+    const auto cards_keep = [&](double width) {
+        for (int i = 0; i < w.devices().count(); ++i) {
+            QQuickItem* card = view->card(i);
+            EXPECT_DOUBLE_EQ(card->width(), width) << i;
+            EXPECT_GE(card->width(), card->property("minimum_width").toDouble()) << i;
+            // Nothing of the card's rows sticks out of it.
+            for (const char* part : {"connection_panel", "details_panel", "firmware_panel"}) {
+                auto* item = DevicesPageWindow::item(card, {part});
+                if (!item) continue;
+                const double right = item->mapToItem(card, QPointF(item->width(), 0)).x();
+                EXPECT_LE(right, card->width() - 12 + 0.5) << i << " " << part;
+                EXPECT_GE(item->width() + 0.5, item->implicitWidth()) << i << " " << part;
+            }
+        }
+    };
+    DevicesPageWindow::settle();
+    // The service menu alone needs 8 + 170 + 3 x 160 + 3 x 6 = 676 beside the connection text.
+    ASSERT_GT(minimum(), 676 + 24);
+
+    view->window()->resize(1045, 880);
+    DevicesPageWindow::settle();
+    ASSERT_GT(view->page()->width() - 10, minimum());
+    EXPECT_DOUBLE_EQ(content(), view->page()->width() - 10);
+    EXPECT_FALSE(h_bar());
+    cards_keep(content());
+
+    view->window()->resize(520, 880);
+    DevicesPageWindow::settle();
+    EXPECT_DOUBLE_EQ(content(), minimum());
+    EXPECT_TRUE(h_bar());
+    EXPECT_DOUBLE_EQ(scroll->property("max_scroll_x").toDouble(), minimum() - (view->page()->width() - 10));
+    cards_keep(minimum());
+    EXPECT_FALSE(view->shot("page_narrow").isEmpty());
+
+    // A longer title widens the content; the cards follow it.
+    const double before = minimum();
+    change(kBiuro, [](device::DeviceInfo& r) { r.alias = std::string(40, 'W'); });
+    EXPECT_GT(minimum(), before);
+    EXPECT_DOUBLE_EQ(content(), minimum());
+    cards_keep(minimum());
+    change(kBiuro, [](device::DeviceInfo& r) { r.alias.clear(); });
+    EXPECT_DOUBLE_EQ(minimum(), before);
+
+    view->window()->resize(1045, 880);
+    DevicesPageWindow::settle();
+    EXPECT_FALSE(h_bar());
+    EXPECT_DOUBLE_EQ(scroll->property("viewport_x").toDouble(), 0);
+    state().set_service_actions_visible(false);
+}
+
 // The delete button of a recorder that is not connected opens the question;
 // Escape and Anuluj leave the recorder, Return and Usuń remove it from the
 // database while its events stay stored, detached from it.

@@ -1,5 +1,5 @@
 // The devices page against the network recorder simulator, with the program's
-// workers as start-up wires them: the database worker over a seeded vurnal.db,
+// workers as start-up wires them (and the search start-up makes): the database worker over a seeded vurnal.db,
 // the Wi-Fi worker, discovery, the recorder clock display and the battery
 // poll. The card of the recorder found shows its clock, memory card, firmware
 // and battery; its sync and fetch buttons reach the recorder, and the fetched
@@ -117,6 +117,45 @@ TEST(DevicesPageWithSimulator, AvailableRecorderShowsItsStateAndTakesSyncAndFetc
     };
     EXPECT_TRUE(wait_until([&] { return stored() == Rows{{kMac, "2"}}; }, 30s)) << stored().size();
 
+    wired.stop();
+    (void)database.sender.send(db::Shutdown{});
+}
+
+// Start-up searches the network once for the stored recorders, without
+// waiting for the window's scan countdown.
+TEST(DevicesPageWithSimulator, StartUpFindsTheStoredRecorderBeforeTheFirstCountdown) {
+    testing::ensure_app();
+    const auto documents = testing::test_documents();
+    ASSERT_NO_FATAL_FAILURE(testing::seed_database(
+        db::db_path(documents),
+        "INSERT INTO devices (mac, alias, model_number, connection) VALUES ('a4:cf:12:0b:3e:02', 'Brama', 563, 3)"));
+    sim::NetworkRecorderModel m;
+    m.id = "a4cf120b3e02";
+    m.hw_version = 6;
+    m.sw_version = 13;
+    sim::RecorderSim recorder(m);
+
+    testing::Window w;
+    auto sink = std::make_shared<GlobalsDbSink>(&w.globals);
+    auto database = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, process_clock()});
+    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(database.sender));
+    sink->set_device_model(wired.model());
+    wifi::WifiWorkerConfig config;
+    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
+    auto side = start_wifi_side(UiHandle(&w.root), wired.model(), std::nullopt, config);
+    wired.set_wifi(side.link);
+    wired.connect_handlers(&w.window);
+    // As start-up: the handlers are in place before the stored recorders are listed.
+    WindowHandlers window_handlers(wired.model(), database.sender, side.link);
+    window_handlers.connect_to(w.window);
+    window_handlers.discover_at_start();
+
+    ASSERT_TRUE(wait_until([&] { return w.row(kMac).network_online; }, 30s));
+    EXPECT_EQ(side.link.address(kMac), "a4cf120b3e02.local");
+    // One search only: later listings of the rows start none.
+    ASSERT_FALSE(database.sender.send(db::InsertMac{563, 3, kMac}));
+    wait_until([] { return false; }, 300ms);
+    EXPECT_EQ(recorder.count("GET", "/id"), 1u);
     wired.stop();
     (void)database.sender.send(db::Shutdown{});
 }

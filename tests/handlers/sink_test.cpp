@@ -148,17 +148,6 @@ TEST_F(Sinks, FetchedEventsWaitInTheNewTagRowsUntilTheWindowRegistersThem) {
     EXPECT_EQ(rows->count(), 0);
 }
 
-TEST_F(Sinks, ModelByteIsKeptAsTheHardwareKindOfItsOwnModelOnly) {
-    w.devices().replace_all({make_row("A", 2, true, 562), make_row("B", 2, true, 572)});
-    sink->post_model_byte("A", 4);   // a 563 kind on a 562 row
-    sink->post_model_byte("B", 8);   // 572
-    sink->post_model_byte("B", 9);   // not a model byte
-    EXPECT_EQ(w.row("A").model_code, 562);
-    EXPECT_EQ(w.row("A").hw_code, 0);
-    EXPECT_EQ(w.row("B").model_code, 572);
-    EXPECT_EQ(w.row("B").hw_code, 8);
-}
-
 TEST_F(Sinks, WifiScanForAnotherRecorderIsDropped) {
     w.state().set_wifi_device_mac("A");
     sink->post_wifi_scan("B", std::vector<device::WifiNetwork>{{"Obca", -40}}, {}, device::UsbWifiStatus{true, "X"});
@@ -247,10 +236,14 @@ TEST_F(Sinks, BatteryReadingAppliesOnlyToTheConnectionItWasAskedIn) {
 }
 
 TEST_F(Sinks, CsvResultLandsOnTheRowOfItsConnectionOnly) {
-    w.devices().replace_all({make_row("M", 2, true, 563, 4)});
+    auto row = make_row("M", 2, true, 563, 4);
+    row.busy = true;  // the download is running
+    w.devices().replace_all({row});
     sink->post_csv_result("M", 3, "Zapisano CSV: /tmp/a.csv", false);
     EXPECT_EQ(w.row("M").csv_status_text, "");
+    EXPECT_TRUE(w.row("M").busy);
     sink->post_csv_result("M", 4, "Błąd odczytu CSV: timeout", true);
     EXPECT_EQ(w.row("M").csv_status_text, "Błąd odczytu CSV: timeout");
     EXPECT_TRUE(w.row("M").csv_failed);
+    EXPECT_FALSE(w.row("M").busy);
 }

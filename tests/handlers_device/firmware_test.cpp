@@ -1,8 +1,10 @@
 // Firmware from the update service or from a file, with the progress popup it
 // opens: the exact command per link, the discovery pause for transfers over
-// the network, and a popup that ends when no worker takes the request.
+// the network, a popup that ends when no worker takes the request, and the
+// new version it shows as news of the firmware on offer arrive.
 #include "device_test_support.h"
 #include "handlers/device_handlers.h"
+#include "handlers/update_sink.h"
 #include "panel_states.h"
 #include "platform/file_dialog.h"
 #include "ui_texts.h"
@@ -166,6 +168,30 @@ TEST_F(Firmware, ServiceUpdateOpensThePopupAndResetsTheRecordersFirmwareState) {
     EXPECT_TRUE(panel().firmware_text_b().isEmpty());
     ASSERT_EQ(w.model->pending().size(), 1u);
     EXPECT_EQ(w.model->pending()[0].first, "66:00:00:00:00:06");
+}
+
+// The update thread names the version it downloads, or a check finds another
+// on offer: the popup of an update from the service shows it as the new
+// version; other recorders' news and an image from a file leave it alone.
+TEST_F(Firmware, NewFirmwareOnOfferBecomesThePopupsNewVersion) {
+    GlobalsUpdateSink updates(w.model);
+    Q_EMIT panel().check_firmware(q(kCdc));
+    ASSERT_EQ(panel().firmware_text_b(), "1.0.16");
+    updates.apply_firmware_download_started(kCdc, "1.0.17", 17);
+    EXPECT_EQ(panel().firmware_text_b(), "1.0.17");
+    EXPECT_EQ(w.row(kCdc).available_version_str, "1.0.17");
+    updates.apply_firmware_download_started(kNet, "1.0.18", 18);
+    EXPECT_EQ(panel().firmware_text_b(), "1.0.17");
+    updates.apply_firmware_check_aborted(kCdc);  // no version on offer: the shown one stays
+    EXPECT_EQ(panel().firmware_text_b(), "1.0.17");
+    updates.apply_firmware_download_started(kCdc, "1.0.19", 19);
+    EXPECT_EQ(panel().firmware_text_b(), "1.0.19");
+
+    const QString unknown = w.globals.ui_texts()->property("lbl_firmware_unknown_version").toString();
+    Q_EMIT w.state().import_firmware(q(kCdc));
+    ASSERT_EQ(panel().firmware_text_b(), unknown);
+    updates.apply_firmware_download_started(kCdc, "1.0.20", 20);
+    EXPECT_EQ(panel().firmware_text_b(), unknown);
 }
 
 TEST_F(Firmware, ServiceUpdateNobodyTakesEndsThePopupAndResumesDiscovery) {

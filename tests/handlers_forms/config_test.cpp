@@ -71,17 +71,14 @@ TEST_F(Config, LoadReadsOverUsbOrTheNetworkWithANewGeneration) {
     EXPECT_EQ(r->second, 1u);
     EXPECT_TRUE(d().panel_loading());
     EXPECT_TRUE(d().panel_available());
+    // A load forgets every value waiting from before, the reminder included.
     EXPECT_EQ(d().pending_brightness(), -1);
-    EXPECT_EQ(d().pending_last_event_reminder(), 1);  // kept across loads
+    EXPECT_EQ(d().pending_last_event_reminder(), -1);
 
     answer(kCdc);
     EXPECT_TRUE(d().panel_flag_1());
-    // The reminder kept across the load differs from the answer: it goes out next.
-    auto follow = usb_request();
-    ASSERT_TRUE(follow);
-    EXPECT_EQ(follow->first, (Change{Kind::LastEventReminder, 1}));
-    EXPECT_EQ(d().pending_last_event_reminder(), -1);
-    EXPECT_TRUE(d().panel_loading());
+    EXPECT_FALSE(usb_request());  // nothing left to send after the answer
+    EXPECT_FALSE(d().panel_loading());
     EXPECT_TRUE(d().panel_flag_2() && d().panel_flag_3() && d().panel_flag_5() && d().panel_flag_6());
     EXPECT_EQ(d().brightness(), 6);
     EXPECT_TRUE(d().reader());

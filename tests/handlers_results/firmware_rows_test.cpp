@@ -1,6 +1,6 @@
 // Firmware results of the USB workers on the recorder rows: each result's
 // change of one row, the queue of changes for recorders without a row, retired
-// identities, and the hardware kind read while idle.
+// identities, and the model byte read by the card poll.
 #include "../handlers/test_support.h"
 #include "db/sink.h"
 #include "handlers/db_sink.h"
@@ -99,8 +99,12 @@ TEST_F(FirmwareRows, EachResultChangesItsFieldsOfTheRow) {
              r.firmware_number = 7, r.current_version_str = "1.0.7", r.update_available = false;
              r.update_confirmed = false, r.firmware_update_text.clear();
          }, {}},
-        {"HID recorder without a firmware number", {}, [](auto& s) { s.post_hid_device_row("M", 562, 1, -1, ""); },
-         [](DeviceInfo&) {}, {}},
+        {"HID recorder whose firmware could not be read", {},
+         [](auto& s) { s.post_hid_device_row("M", 562, 1, -1, "1.0.9"); },
+         [](DeviceInfo& r) {
+             r.firmware_number = -1, r.current_version_str.clear(), r.update_available = false;
+             r.update_confirmed = false, r.firmware_update_text.clear();
+         }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,14 +145,18 @@ TEST_F(FirmwareRows, LoadedRowsTakeOverTheirQueuedChangesAndLeaveTheOthers) {
     sink->post_ota_progress("M", 40);
     sink->update_firmware_info("M", 14, "1.0.14");
     sink->post_ota_progress("X", 5);
+    // An older recorder announced before its row exists, its version unread.
+    sink->post_hid_device_row("H", 562, 1, -1, "");
 
-    db.device_rows({db::DeviceRow{"M", "Brama", 563, 2}});
+    db.device_rows({db::DeviceRow{"M", "Brama", 563, 2}, db::DeviceRow{"H", "", 562, 1}});
     const DeviceInfo& row = w.row("M");
     EXPECT_EQ(row.alias, "Brama");
     EXPECT_TRUE(row.writing);
     EXPECT_EQ(row.write_progress, 40);
     EXPECT_EQ(row.current_version_str, "1.0.14");
     EXPECT_EQ(row.firmware_number, 14);
+    EXPECT_EQ(w.row("H").firmware_number, -1);
+    EXPECT_EQ(w.row("H").current_version_str, "");
     EXPECT_EQ(pending_keys(), (std::vector<std::string>{"X"}));
 
     // A later reload keeps the row's firmware state.
@@ -177,31 +185,44 @@ TEST_F(FirmwareRows, RetiredRecorderChangesNothingButItsFailureIsStillShown) {
     EXPECT_EQ(w.root.calls, (std::vector<std::string>{"ota_failed:OLD"}));
 }
 
-TEST_F(FirmwareRows, HardwareKindIsKeptOnlyWhereItFitsTheRow) {
+TEST_F(FirmwareRows, ModelByteOfTheCardPollCorrectsTheRowsModel) {
     struct Case {
         const char* name;
-        int32_t model, link;
-        uint8_t kind;
-        int32_t hw;
+        int32_t model;
+        uint8_t byte;
+        int32_t expected_model, expected_hw;
     };
     const Case cases[] = {
-        {"kind of another model", 562, 2, 7, 0},
-        {"model not known yet", 0, 2, 7, 7},
-        {"kind of the row's model", 572, 2, 8, 8},
-        {"disk or HID row", 0, 1, 4, 0},
-        {"not a kind", 0, 2, 9, 0},
+        {"563 byte on a 562 row", 562, 4, 563, 4},
+        {"model not known yet", 0, 7, 572, 7},
+        {"byte of the row's model", 572, 8, 572, 8},
+        {"562 without display", 563, 3, 562, 3},
+        {"563 with Wi-Fi", 572, 6, 563, 6},
+        {"562 with Wi-Fi", 0, 5, 562, 5},
+        {"not a model byte", 563, 9, 563, 0},
+        {"older family's byte", 563, 2, 563, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.devices().replace_all({make_row("M", c.link, true, c.model)});
-        sink->post_model_byte("M", c.kind);
-        EXPECT_EQ(w.row("M").hw_code, c.hw);
-        EXPECT_EQ(w.row("M").model_code, c.model);
+        w.devices().replace_all({make_row("M", 2, true, c.model), make_row("N", 2, true, 562)});
+        sink->post_model_byte("M", c.byte);
+        EXPECT_EQ(w.row("M").model_code, c.expected_model);
+        EXPECT_EQ(w.row("M").hw_code, c.expected_hw);
+        EXPECT_EQ(w.row("N").model_code, 562);  // only the recorder's own row
     }
+    // A recorder without a row yet: its kind waits in the queued entry, which
+    // names no model; the poll after the row is listed corrects the model.
+    GlobalsDbSink db(&w.globals);
+    db.set_device_model(w.model);
     w.devices().replace_all({});
     sink->post_model_byte("Q", 9);
     EXPECT_TRUE(w.model->pending().empty());
     sink->post_model_byte("Q", 4);
     ASSERT_EQ(w.model->pending().size(), 1u);
-    EXPECT_EQ(w.model->pending()[0].second.hw_code, 4);
+    EXPECT_EQ(w.model->pending()[0].second.model_code, 0);
+    db.device_rows({db::DeviceRow{"Q", "", 562, 2}});
+    EXPECT_EQ(w.row("Q").model_code, 562);
+    EXPECT_EQ(w.row("Q").hw_code, 4);
+    sink->post_model_byte("Q", 4);
+    EXPECT_EQ(w.row("Q").model_code, 563);
 }

@@ -66,6 +66,22 @@ TEST_F(WindowHandlersTest, DiscoverySearchesForTheRecorderOfEveryRow) {
     EXPECT_TRUE(std::get<wifi::SearchDevices>(*cmd).names.empty());
 }
 
+TEST_F(WindowHandlersTest, StartUpSearchesOnceWhenTheStoredRecordersAreListed) {
+    handlers->discover_at_start();
+    EXPECT_FALSE(wifi_rx.recv_for(50ms));  // nothing listed yet
+    w.devices().replace_all({make_row("A4:CF:12:0B:3E:01", 3, false)});
+    auto cmd = wifi_rx.recv_for(2s);
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(std::get<wifi::SearchDevices>(*cmd).names, (std::vector<std::string>{"a4cf120b3e01"}));
+    w.devices().replace_all({make_row("A4:CF:12:0B:3E:02", 3, false)});
+    EXPECT_FALSE(wifi_rx.recv_for(50ms));
+
+    // Rows listed already: the search goes at once.
+    handlers->discover_at_start();
+    cmd = wifi_rx.recv_for(2s);
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(std::get<wifi::SearchDevices>(*cmd).names, (std::vector<std::string>{"a4cf120b3e02"}));
+}
 
 TEST_F(WindowHandlersTest, HandlersEndWithTheirObject) {
     handlers.reset();

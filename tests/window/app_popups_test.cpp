@@ -344,6 +344,9 @@ TEST_F(WindowTest, FirmwareProgressFollowsItsRecorderToTheOutcome) {
     panel->open_firmware_panel(QStringLiteral("AA:BB"), QStringLiteral("M563W"), QStringLiteral("1.0.13"),
                                QStringLiteral("1.0.14"), true);
     p = popup("firmware_update_progress_popup_id");
+    // News of the firmware on offer changes the new version shown.
+    panel->set_firmware_text_b(QStringLiteral("1.0.15"));
+    EXPECT_EQ(row_text(p, "version_line", version_parts), QStringLiteral("Aktualizacja oprogramowania 1.0.13 -> 1.0.15"));
     panel->set_firmware_progress_a(57);
     panel->set_firmware_progress_b(100);
     panel->set_firmware_stage(150);

@@ -100,6 +100,10 @@ std::optional<Frame> RecorderModel::handle(const Frame& frame) {
         return std::nullopt;
     }
     if (reject_next_ > 0) {
+        if (reject_after_ > 0) {
+            --reject_after_;
+            return handle_locked(frame);
+        }
         --reject_next_;
         return rejected();
     }
@@ -325,7 +329,11 @@ bool RecorderModel::csv_closed() const { std::lock_guard l(m_); return csv_close
 bool RecorderModel::erased() const { std::lock_guard l(m_); return erased_; }
 void RecorderModel::fault_silence(bool on) { std::lock_guard l(m_); silence_ = on; }
 void RecorderModel::fault_silence_next(int n) { std::lock_guard l(m_); silence_next_ = n; }
-void RecorderModel::fault_reject_next(int n) { std::lock_guard l(m_); reject_next_ = n; }
+void RecorderModel::fault_reject_next(int n, int after) {
+    std::lock_guard l(m_);
+    reject_next_ = n;
+    reject_after_ = after;
+}
 void RecorderModel::fault_zero_frame_before_answer(bool on) { std::lock_guard l(m_); zero_first_ = on; }
 void RecorderModel::fault_split_answers(bool on) { std::lock_guard l(m_); split_ = on; }
 void RecorderModel::fault_ignore_writes_to(uint8_t o) { std::lock_guard l(m_); ignore_writes_to_ = o; }

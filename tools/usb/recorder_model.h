@@ -58,7 +58,8 @@ public:
     // --- faults ---
     void fault_silence(bool on);                  // answers nothing
     void fault_silence_next(int count);           // next frames get no answer
-    void fault_reject_next(int count);            // next frames answered F1 F1
+    // The `count` frames that follow the next `after` answered ones are answered F1 F1.
+    void fault_reject_next(int count, int after = 0);
     void fault_zero_frame_before_answer(bool on); // a frame starting with 0x00 first
     void fault_split_answers(bool on);            // answers written in chunks
     void fault_ignore_writes_to(uint8_t offset);  // SAVEBUFFER acknowledged, register kept
@@ -100,6 +101,7 @@ private:
     bool silence_ = false;
     int silence_next_ = 0;
     int reject_next_ = 0;
+    int reject_after_ = 0;
     bool zero_first_ = false;
     bool split_ = false;
     std::optional<uint8_t> ignore_writes_to_;

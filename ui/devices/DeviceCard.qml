@@ -104,7 +104,17 @@ Rectangle {
     }
     function row_height(index) { return row_present[index] ? row_heights[index] + row_extra : 0 }
 
-    implicitWidth: 400
+    // The narrowest the card may be: its widest row at its own preferred
+    // width (the title row unwrapped, with the status panel), and the 12 on
+    // either side. The page widens its content to this and scrolls sideways.
+    function part_width(loader) { return loader.active ? Math.ceil(loader.implicitWidth) : 0 }
+    readonly property real title_row_width: Math.ceil(title_text_item.implicitWidth)
+                                            + (status_loader.active ? 12 + part_width(status_loader) : 0)
+    readonly property real minimum_width: 24 + Math.max(title_row_width, part_width(firmware_loader),
+                                                        part_width(connection_loader), part_width(connecting_loader),
+                                                        part_width(text_row_loader), part_width(details_loader))
+
+    implicitWidth: minimum_width
     height: 12 + content_height + 12 + 24
     radius: 8
     border.width: 0

@@ -5,7 +5,9 @@ import Vurnal.Widgets
 
 // The devices page: in one scrolling column, 12 apart, the desk reader's tile,
 // then a card for every recorder being connected over USB (HID, then serial
-// ports) and for every recorder the program knows. The cards cannot open
+// ports) and for every recorder the program knows. The column is as wide as
+// the page, or as its widest element needs: in a narrow window the cards keep
+// that width and the page scrolls sideways. The cards cannot open
 // popups themselves: they raise a request counter of the device global, and
 // the page opens a fresh popup of that kind at every change, closing the one
 // it opened before. No popup closes on a click outside it.
@@ -26,6 +28,17 @@ Item {
     readonly property alias hid_cards: hid_cards
     readonly property alias serial_cards: serial_cards
     readonly property alias device_cards: device_cards
+
+    // The largest minimum width among the column's elements.
+    readonly property real content_minimum_width: {
+        let widest = 0
+        const items = column.children
+        for (let i = 0; i < items.length; ++i) {
+            const w = items[i].minimum_width
+            if (w !== undefined) widest = Math.max(widest, w)
+        }
+        return widest
+    }
 
     // Builds a popup over the page and shows it; the old one of its kind goes first.
     function show_popup(component, old_popup) {
@@ -86,6 +99,7 @@ Item {
         width: Math.max(0, page.width - 10)
         height: page.height
         fit_content_width: true
+        min_content_width: page.content_minimum_width
         viewport_height: column.implicitHeight
 
         Column {

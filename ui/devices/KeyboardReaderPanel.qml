@@ -45,6 +45,8 @@ Rectangle {
     function slot_height(index) { return grow_heights[index] + grow_extra }
 
     implicitWidth: Math.max(Math.ceil(status_text.implicitWidth), settings_button.implicitWidth) + 24
+    // The narrowest the tile may be; the page's content is never narrower.
+    readonly property real minimum_width: implicitWidth
     height: slot_y(3) + 30 + 12
     radius: 8
     border.width: 0

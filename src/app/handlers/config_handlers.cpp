@@ -194,6 +194,7 @@ void ConfigHandlers::send_configuration_change(const std::string& mac,
         d->set_pending_idle(-1);
         d->set_pending_icons(-1);
         d->set_pending_undifferentiated(-1);
+        d->set_pending_last_event_reminder(-1);
     }
     if (change && change->kind == Kind::IdleBrightness) change->value = std::min(change->value, d->brightness());
     const int32_t generation = d->panel_request_id();

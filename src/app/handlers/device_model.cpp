@@ -45,8 +45,9 @@ void take_firmware_state(DeviceInfo& row, const DeviceInfo& old) {
 }
 
 void merge_firmware_fields(DeviceInfo& row, const DeviceInfo& queued) {
-    // A queued change that never named a version keeps the stored one.
-    if (!queued.current_version_str.empty()) {
+    // A queued change that never named a version keeps the stored one; a
+    // number below 0 says the recorder's version could not be read.
+    if (!queued.current_version_str.empty() || queued.firmware_number < 0) {
         row.current_version_str = queued.current_version_str;
         row.firmware_number = queued.firmware_number;
     }
@@ -145,10 +146,13 @@ void DeviceModel::update_firmware_info(const std::string& key, const RowChange& 
     auto* d = device_state();
     if (!d) return;
     auto log = vurnal::log::get();
+    std::string offered_before, offered_after;
     if (const auto index = d->devices()->index_of(key)) {
         DeviceInfo row = *d->devices()->row(*index);
         const std::string old_version = row.current_version_str;
+        offered_before = row.available_version_str;
         change(row);
+        offered_after = row.available_version_str;
         log->debug("update_firmware_info({}): wiersz znaleziony bezpośrednio, current_version_str {} -> {}", key,
                    old_version, row.current_version_str);
         d->devices()->update_row(*index, std::move(row));
@@ -166,12 +170,25 @@ void DeviceModel::update_firmware_info(const std::string& key, const RowChange& 
                 rest.push_back(std::move(entry));
             }
         }
+        offered_before = queued.available_version_str;
         change(queued);
+        offered_after = queued.available_version_str;
         rest.emplace_back(key, std::move(queued));
         set_pending(rest);
     }
     update_device_flags();
     show_device_details(key);
+    if (offered_after != offered_before) show_new_firmware(key, offered_after);
+}
+
+void DeviceModel::show_new_firmware(const std::string& key, const std::string& version) {
+    auto* g = globals();
+    if (!g || version.empty()) return;
+    globals::DevicePanel* panel = g->device_panel();
+    // An image from a file keeps its "unknown" version: what the update
+    // service offers says nothing about the file being written.
+    if (panel->firmware_device_mac().toStdString() != key || !panel->panel_open()) return;
+    panel->set_firmware_text_b(QString::fromStdString(version));
 }
 
 void DeviceModel::usb_update_confirmed(const std::string& key, int32_t firmware_number, const std::string& version) {

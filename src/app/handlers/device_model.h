@@ -40,7 +40,8 @@ public:
 
     // Changes the row with the key, or the entry queued for it while the row
     // does not exist; retired keys are left alone. Then refreshes the device
-    // flags and the firmware panel.
+    // flags and the firmware panel, and the new version of the progress popup
+    // when the change brings another offered version.
     void update_firmware_info(const std::string& key, const RowChange& change);
     // The first row with the key, else its queued entry.
     std::optional<DeviceInfo> find_record(const std::string& key) const;
@@ -67,6 +68,9 @@ public:
     void update_device_flags();
     void update_device_clock_flag();
     void show_device_details(const std::string& key);
+    // New firmware on offer for the recorder being updated from the update
+    // service becomes the new version its progress popup shows.
+    void show_new_firmware(const std::string& key, const std::string& version);
 
     // The old key of a merged identity is never shown again.
     void retire_row_key(const std::string& old_key, const std::string& new_mac);

@@ -100,23 +100,24 @@ void GlobalsUsbSink::post_card_block(const std::string& key, const device::Ident
 }
 
 void GlobalsUsbSink::post_model_byte(const std::string& key, uint8_t model_byte) {
-    // The hardware kind is kept only where it fits the row: not a disk or HID
-    // row, and a model that is unknown or the kind's own.
+    // The card poll reads the recorder's own model byte: the row takes the
+    // model it names (and the kind, which tells the Wi-Fi variant apart).
     const int32_t model = model_of_hardware_kind(model_byte);
+    if (model == 0) return;
     const int32_t kind = model_byte;
-    auto fits = [model, kind](const DeviceInfo& row) {
-        return model != 0 && row.usb_link_kind != 1 && (row.model_code == 0 || row.model_code == model) &&
-               row.hw_code != kind;
-    };
     auto* d = model_->device_state();
     if (!d) return;
-    if (const auto index = d->devices()->index_of(key)) {
-        if (!fits(*d->devices()->row(*index))) return;
-    } else if (model == 0) {
-        return;
+    const auto index = d->devices()->index_of(key);
+    if (index) {
+        const DeviceInfo* row = d->devices()->row(*index);
+        if (row->model_code == model && row->hw_code == kind) return;
     }
+    // Without a row yet only the kind waits in the recorder's queued entry;
+    // the next poll corrects the model of the row once it is listed.
+    const bool listed = index.has_value();
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        if (fits(row)) row.hw_code = kind;
+        if (listed) row.model_code = model;
+        row.hw_code = kind;
     });
 }
 
@@ -130,12 +131,12 @@ void GlobalsUsbSink::post_cdc_pending_rows(const std::vector<DeviceInfo>& rows) 
 
 void GlobalsUsbSink::post_hid_device_row(const std::string& key, int32_t, int32_t, int32_t firmware_number,
                                          const std::string& firmware_text) {
-    // The recorder was announced just before; a scan that read no firmware
-    // number leaves the row as it is.
-    if (firmware_number < 0) return;
+    // The recorder was announced just before. A version that could not be
+    // read is shown as unknown: number -1 and no text.
+    const bool known = firmware_number >= 0;
     model_->update_firmware_info(key, [&](DeviceInfo& row) {
-        row.firmware_number = firmware_number;
-        row.current_version_str = firmware_text;
+        row.firmware_number = known ? firmware_number : -1;
+        row.current_version_str = known ? firmware_text : std::string();
         row.update_available = false;
         row.update_confirmed = false;
         row.firmware_update_text.clear();
@@ -180,7 +181,9 @@ void GlobalsUsbSink::post_battery_voltage(const std::string& key, uint32_t reque
 
 void GlobalsUsbSink::post_csv_result(const std::string& key, uint32_t request_tag, const std::string& message,
                                      bool error) {
+    // The download has ended either way: the card's CSV entry is free again.
     model_->change_row_if(key, static_cast<int32_t>(request_tag), [&](DeviceInfo& row) {
+        row.busy = false;
         row.csv_status_text = message;
         row.csv_failed = error;
         return true;
@@ -231,15 +234,6 @@ void GlobalsUsbSink::post_ota_failed(const std::string& key, const std::string& 
 }
 
 void GlobalsUsbSink::post_ota_not_confirmed(const std::string& key) { model_->end_firmware_update(key, kOtaNotConfirmedText); }
-
-void GlobalsUsbSink::post_ota_not_supported(const std::string& key) {
-    model_->update_firmware_info(key, [](DeviceInfo& row) {
-        row.writing = false;
-        row.firmware_update_text = kOtaNotSupportedText;
-    });
-    // The window hears of the failure also for a retired key.
-    if (auto* w = model_->window()) w->app_window_invoke_firmware_update_failed(q(key));
-}
 
 void GlobalsUsbSink::store_wifi_status(const device::UsbWifiStatus& status) {
     auto* d = model_->device_state();

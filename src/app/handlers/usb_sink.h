@@ -9,7 +9,6 @@ namespace vurnal::handlers {
 
 inline constexpr const char* kOtaNotConfirmedText =
     "Nie potwierdzono uruchomienia firmware na rejestratorze. Sprawdź połączenie i jego wersję.";
-inline constexpr const char* kOtaNotSupportedText = "Stare urzadzenia nie wspieraja OTA";
 
 // Model code of a hardware kind byte (3 to 8); 0 for other bytes.
 int32_t model_of_hardware_kind(uint8_t kind);
@@ -55,7 +54,6 @@ public:
     void post_ota_restart_wait(const std::string& key, int32_t seconds) override;
     void post_ota_failed(const std::string& key, const std::string& text) override;
     void post_ota_not_confirmed(const std::string& key) override;
-    void post_ota_not_supported(const std::string& key) override;
     void post_wifi_status(const std::optional<device::UsbWifiStatus>& status) override;
     // The status read after the write, then the result popup as on the network.
     void post_wifi_save_status(const std::string& code, const std::optional<device::UsbWifiStatus>& status) override;

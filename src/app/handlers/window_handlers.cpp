@@ -1,7 +1,9 @@
 #include "window_handlers.h"
 
 #include "common/log.h"
+#include "device_info_model.h"
 #include "device_rows.h"
+#include "device_state.h"
 #include "reports_state.h"
 #include "shared_globals.h"
 #include "window/main_window.h"
@@ -31,6 +33,17 @@ void WindowHandlers::discover_devices() {
     wifi::SearchDevices search{app::collect_device_macs(model_->rows())};
     if (!wifi_.send(std::move(search)))
         vurnal::log::get()->error("Błąd wysyłania DiscoverDevices: {}", kChannelClosedText);
+}
+
+void WindowHandlers::discover_at_start() {
+    auto* d = model_->device_state();
+    if (!d) return;
+    if (d->devices()->count() > 0) {
+        discover_devices();
+        return;
+    }
+    QObject::connect(d->devices(), &globals::DeviceInfoModel::replaced, &context_, [this] { discover_devices(); },
+                     Qt::SingleShotConnection);
 }
 
 void WindowHandlers::connect_to(window::MainWindow& window) {

@@ -19,6 +19,10 @@ public:
     void page_selected(int page);
     // Searches the network for the recorders of every device row.
     void discover_devices();
+    // One search at start-up, as soon as the stored recorders are listed
+    // (at once when they are listed already), so that recorders on the
+    // network show before the window's first scan countdown ends.
+    void discover_at_start();
 
     // Connects `page_selected` and `discover_devices` of the window; the
     // connections end with this object.
