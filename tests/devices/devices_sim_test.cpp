@@ -24,6 +24,40 @@ namespace {
 
 constexpr const char* kMac = "a4:cf:12:0b:3e:02";
 
+// The program's workers as start-up wires them: the database worker, the
+// device handlers, the Wi-Fi worker, whose recorder's network name the
+// simulator answers, and the window's handlers.
+struct SimulatorWiring {
+    SimulatorWiring(const std::filesystem::path& documents, sim::RecorderSim& recorder)
+        : sink(std::make_shared<GlobalsDbSink>(&w.globals)),
+          database(db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, process_clock()})),
+          wired(&w.window, std::make_shared<DbCommandDevicePort>(database.sender)),
+          side(start_wifi_side(UiHandle(&w.root), wired.model(), std::nullopt, wifi_config(recorder))),
+          window_handlers(wired.model(), database.sender, side.link) {
+        sink->set_device_model(wired.model());
+        wired.set_wifi(side.link);
+        wired.connect_handlers(&w.window);
+        window_handlers.connect_to(w.window);
+    }
+    ~SimulatorWiring() {
+        wired.stop();
+        (void)database.sender.send(db::Shutdown{});
+    }
+
+    static wifi::WifiWorkerConfig wifi_config(sim::RecorderSim& recorder) {
+        wifi::WifiWorkerConfig config;
+        config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
+        return config;
+    }
+
+    testing::Window w;
+    std::shared_ptr<GlobalsDbSink> sink;
+    db::DbWorker database;
+    DeviceWiring wired;
+    WifiSide side;
+    WindowHandlers window_handlers;
+};
+
 TEST(DevicesPageWithSimulator, AvailableRecorderShowsItsStateAndTakesSyncAndFetch) {
     testing::ensure_app();
     const auto documents = testing::test_documents();
@@ -40,19 +74,9 @@ TEST(DevicesPageWithSimulator, AvailableRecorderShowsItsStateAndTakesSyncAndFetc
     m.events = {{0, "0012345678", 2025, 3, 3, 7, 0, 0, 1}, {1, "0012345678", 2025, 3, 3, 15, 0, 0, 2}};
     sim::RecorderSim recorder(m);
 
-    testing::Window w;
+    SimulatorWiring program(documents, recorder);
+    auto& [w, sink, database, wired, side, window_handlers] = program;
     QObject::connect(&w.root, &testing::TestRoot::events_ready, &w.window, [&w] { Q_EMIT w.window.register_events(); });
-    auto sink = std::make_shared<GlobalsDbSink>(&w.globals);
-    auto database = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, process_clock()});
-    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(database.sender));
-    sink->set_device_model(wired.model());
-    wifi::WifiWorkerConfig config;
-    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
-    auto side = start_wifi_side(UiHandle(&w.root), wired.model(), std::nullopt, config);
-    wired.set_wifi(side.link);
-    wired.connect_handlers(&w.window);
-    WindowHandlers window_handlers(wired.model(), database.sender, side.link);
-    window_handlers.connect_to(w.window);
     ASSERT_TRUE(wait_until([&] { return w.devices().count() == 1; }));
 
     DevicesPageWindow view(&w.globals);
@@ -116,9 +140,6 @@ TEST(DevicesPageWithSimulator, AvailableRecorderShowsItsStateAndTakesSyncAndFetc
             .value_or(Rows{});
     };
     EXPECT_TRUE(wait_until([&] { return stored() == Rows{{kMac, "2"}}; }, 30s)) << stored().size();
-
-    wired.stop();
-    (void)database.sender.send(db::Shutdown{});
 }
 
 // Start-up searches the network once for the stored recorders, without
@@ -135,19 +156,9 @@ TEST(DevicesPageWithSimulator, StartUpFindsTheStoredRecorderBeforeTheFirstCountd
     m.sw_version = 13;
     sim::RecorderSim recorder(m);
 
-    testing::Window w;
-    auto sink = std::make_shared<GlobalsDbSink>(&w.globals);
-    auto database = db::start_db_worker(UiHandle(&w.root), sink, db::DbConfig{documents, process_clock()});
-    DeviceWiring wired(&w.window, std::make_shared<DbCommandDevicePort>(database.sender));
-    sink->set_device_model(wired.model());
-    wifi::WifiWorkerConfig config;
-    config.http.connect_to = {recorder.connect_to("a4cf120b3e02.local")};
-    auto side = start_wifi_side(UiHandle(&w.root), wired.model(), std::nullopt, config);
-    wired.set_wifi(side.link);
-    wired.connect_handlers(&w.window);
     // As start-up: the handlers are in place before the stored recorders are listed.
-    WindowHandlers window_handlers(wired.model(), database.sender, side.link);
-    window_handlers.connect_to(w.window);
+    SimulatorWiring program(documents, recorder);
+    auto& [w, sink, database, wired, side, window_handlers] = program;
     window_handlers.discover_at_start();
 
     ASSERT_TRUE(wait_until([&] { return w.row(kMac).network_online; }, 30s));
@@ -156,8 +167,6 @@ TEST(DevicesPageWithSimulator, StartUpFindsTheStoredRecorderBeforeTheFirstCountd
     ASSERT_FALSE(database.sender.send(db::InsertMac{563, 3, kMac}));
     wait_until([] { return false; }, 300ms);
     EXPECT_EQ(recorder.count("GET", "/id"), 1u);
-    wired.stop();
-    (void)database.sender.send(db::Shutdown{});
 }
 
 }  // namespace

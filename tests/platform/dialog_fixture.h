@@ -59,6 +59,19 @@ protected:
     std::string folder() const { return dir.path().toStdString(); }
     std::string path(const QString& relative) const { return QDir(dir.path()).filePath(relative).toStdString(); }
 
+    // Runs each case's user on the dialog `open` shows and checks the path it
+    // answers: the case's file in the folder, or none.
+    template <typename Cases, typename Open>
+    void expect_answers(const Cases& cases, Open open) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            bool shown = false;
+            const auto answer = open(user_acts(c.user, &shown));
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(answer, c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
+        }
+    }
+
     QTemporaryDir dir;
     QQuickWindow window;
     QQmlEngine engine;

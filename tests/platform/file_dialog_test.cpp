@@ -66,6 +66,17 @@ TEST_F(DialogModule, MissingIsLoggedAndAnswersNothing) {
 
 const QString kReplaceTitle = "Potwierdź zapisanie jako";
 const QString kReplaceText = "istniejacy.pdf już istnieje.\nCzy chcesz go zastąpić?";
+const QString kMissingFolder = "\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie.";
+const QString kMissingFile = "\nNie można odnaleźć pliku.\nSprawdź, czy podano prawidłową nazwę pliku.";
+
+// A path the location bar refuses: the dialog says why, over itself, and
+// stays open once the user has read it.
+static void location_refused(QQuickWindow& w, const QString& title, const std::string& typed, const QString& why) {
+    const QString path = QString::fromStdString(typed);
+    type_location(w, path);
+    expect_question(w, title, path + why);
+    answer_question(w, "OK");
+}
 
 TEST_F(SaveDialog, AnswersTheNameInTheBoxWithTheChosenFiltersExtension) {
     make({"sub/archiwum/", "sub/b.pdf", "istniejacy.pdf"});
@@ -181,14 +192,9 @@ TEST_F(SaveDialog, AnswersTheNameInTheBoxWithTheChosenFiltersExtension) {
          },
          std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool shown = false;
-        const SaveFileRequest request{"Raport_Jan", kReportFilters, "pdf", 1, folder()};
-        const auto answer = run_save_dialog(engine, request, user_acts(c.user, &shown));
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(answer, c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
-    }
+    expect_answers(cases, [this](const DialogShown& user) {
+        return run_save_dialog(engine, SaveFileRequest{"Raport_Jan", kReportFilters, "pdf", 1, folder()}, user);
+    });
 }
 
 TEST_F(SaveDialog, ProposedNameWithItsExtensionIsKept) {
@@ -249,11 +255,7 @@ TEST_F(SaveDialog, LocationBarPathIsTheFileItNames) {
         {"relative to the folder shown", [](QQuickWindow& w) { type_location(w, "sub/wynik.pdf"); }, "sub/wynik.pdf"},
         {"missing folder: told in the dialog, which stays open",
          [this](QQuickWindow& w) {
-             type_location(w, QString::fromStdString(path("brak/wynik.pdf")));
-             expect_question(w, "Zapisz jako",
-                             QString::fromStdString(path("brak/wynik.pdf")) +
-                                 "\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie.");
-             answer_question(w, "OK");
+             location_refused(w, "Zapisz jako", path("brak/wynik.pdf"), kMissingFolder);
              EXPECT_TRUE(lists_folder(w, dir.path()));
              QQuickItem* box = wait_item(w, named(QStringLiteral("fileNameTextField")));
              EXPECT_TRUE(QTest::qWaitFor([box] { return box != nullptr && box->hasActiveFocus(); }));
@@ -261,14 +263,9 @@ TEST_F(SaveDialog, LocationBarPathIsTheFileItNames) {
          },
          std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool shown = false;
-        const SaveFileRequest request{"Raport_Jan", kReportFilters, "pdf", 1, folder()};
-        EXPECT_EQ(run_save_dialog(engine, request, user_acts(c.user, &shown)),
-                  c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
-        EXPECT_TRUE(shown);
-    }
+    expect_answers(cases, [this](const DialogShown& user) {
+        return run_save_dialog(engine, SaveFileRequest{"Raport_Jan", kReportFilters, "pdf", 1, folder()}, user);
+    });
 }
 
 TEST_F(OpenDialog, AnswersTheExistingFileChosenInTheList) {
@@ -306,14 +303,9 @@ TEST_F(OpenDialog, AnswersTheExistingFileChosenInTheList) {
          },
          std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool shown = false;
-        const OpenFileRequest request{{{"Obrazy", {"png", "jpg", "jpeg"}}}, folder()};
-        const auto answer = run_open_dialog(engine, request, user_acts(c.user, &shown));
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(answer, c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
-    }
+    expect_answers(cases, [this](const DialogShown& user) {
+        return run_open_dialog(engine, OpenFileRequest{{{"Obrazy", {"png", "jpg", "jpeg"}}}, folder()}, user);
+    });
 }
 
 TEST_F(OpenDialog, LocationBarPathIsTheFileItNames) {
@@ -331,34 +323,21 @@ TEST_F(OpenDialog, LocationBarPathIsTheFileItNames) {
          "sub/d.png"},
         {"missing file: told in the dialog, which stays open",
          [this](QQuickWindow& w) {
-             type_location(w, QString::fromStdString(path("sub/brak.png")));
-             expect_question(w, "Otwórz",
-                             QString::fromStdString(path("sub/brak.png")) +
-                                 "\nNie można odnaleźć pliku.\nSprawdź, czy podano prawidłową nazwę pliku.");
-             answer_question(w, "OK");
+             location_refused(w, "Otwórz", path("sub/brak.png"), kMissingFile);
              click(w, list_entry(w, "a.png"));
              press_accept(w);
          },
          "a.png"},
         {"missing folder: told in the dialog",
          [this](QQuickWindow& w) {
-             type_location(w, QString::fromStdString(path("brak/d.png")));
-             expect_question(w, "Otwórz",
-                             QString::fromStdString(path("brak/d.png")) +
-                                 "\nŚcieżka nie istnieje.\nSprawdź ścieżkę i spróbuj ponownie.");
-             answer_question(w, "OK");
+             location_refused(w, "Otwórz", path("brak/d.png"), kMissingFolder);
              press_cancel(w);
          },
          std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool shown = false;
-        const OpenFileRequest request{{{"Obrazy", {"png", "jpg", "jpeg"}}}, folder()};
-        EXPECT_EQ(run_open_dialog(engine, request, user_acts(c.user, &shown)),
-                  c.chosen ? std::optional(path(*c.chosen)) : std::nullopt);
-        EXPECT_TRUE(shown);
-    }
+    expect_answers(cases, [this](const DialogShown& user) {
+        return run_open_dialog(engine, OpenFileRequest{{{"Obrazy", {"png", "jpg", "jpeg"}}}, folder()}, user);
+    });
 }
 
 TEST(FileDialogWithoutWindow, IsLoggedAndAnswersNothing) {
