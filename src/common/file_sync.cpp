@@ -24,34 +24,51 @@ std::filesystem::path partial_path(const std::filesystem::path& target) {
     return temp;
 }
 
-std::optional<std::string> write_whole_file(const std::filesystem::path& target, std::string_view bytes) {
-    const auto temp = partial_path(target);
-    auto fail = [&](int err) -> std::optional<std::string> {
-        ::unlink(temp.c_str());
-        return std::string(std::strerror(err));
-    };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::string(std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return fail(err);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail(err);
-    }
-    if (::close(fd) != 0) return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-    fsync_path(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+namespace {
+std::string error_text(int err) { return std::string(std::strerror(err)); }
+}  // namespace
+
+PartialFile::PartialFile(std::filesystem::path target, unsigned mode)
+    : target_(std::move(target)), partial_(partial_path(target_)), mode_(mode) {}
+
+PartialFile::~PartialFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !partial_.empty()) ::unlink(partial_.c_str());
+}
+
+std::optional<std::string> PartialFile::open() {
+    fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode_));
+    if (fd_ < 0) return error_text(errno);
     return std::nullopt;
+}
+
+std::optional<std::string> PartialFile::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return error_text(errno);
+        if (n == 0) return error_text(ENOSPC);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PartialFile::commit() {
+    if (::fsync(fd_) != 0) return error_text(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return error_text(errno);
+    if (::rename(partial_.c_str(), target_.c_str()) != 0) return error_text(errno);
+    committed_ = true;
+    fsync_path(target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path());
+    return std::nullopt;
+}
+
+std::optional<std::string> write_whole_file(const std::filesystem::path& target, std::string_view bytes) {
+    PartialFile out(target);
+    if (auto e = out.open()) return e;
+    if (auto e = out.write(bytes)) return e;
+    return out.commit();
 }
 
 }  // namespace vurnal

@@ -5,9 +5,6 @@
 #include "update/downloads.h"
 #include "update/sha256.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,54 +25,6 @@ bool forbidden_char(unsigned char c) {
     return c < 0x20 || c == 0x7f || c == '"' || c == '%' || c == '&' || c == '|' || c == '<' || c == '>' ||
            c == '^' || c == '*' || c == '?' || c == ':';
 }
-
-// A file written under its partial name as the bytes arrive, and renamed over
-// its target only when committed; removed when it is not.
-class PartialFile {
-public:
-    explicit PartialFile(fs::path target) : target_(std::move(target)), partial_(partial_path(target_)) {}
-    ~PartialFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(partial_.c_str());
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    std::optional<net::Error> open() {
-        fd_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd_ < 0) return file_error("cannot create", partial_);
-        return std::nullopt;
-    }
-    std::optional<net::Error> write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return file_error("cannot write", partial_);
-            if (n == 0) {
-                errno = ENOSPC;
-                return file_error("cannot write", partial_);
-            }
-            bytes.remove_prefix(static_cast<size_t>(n));
-        }
-        return std::nullopt;
-    }
-    std::optional<net::Error> commit() {
-        if (::fsync(fd_) != 0) return file_error("cannot write", partial_);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return file_error("cannot write", partial_);
-        if (::rename(partial_.c_str(), target_.c_str()) != 0) return file_error("cannot write", target_);
-        committed_ = true;
-        (void)fsync_path(target_.parent_path());
-        return std::nullopt;
-    }
-
-private:
-    fs::path target_;
-    fs::path partial_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
 
 std::string aux_too_long_text(uint64_t size) {
     return "Nieprawidłowa długość pliku: odpowiedź dłuższa niż " + std::to_string(size) +
@@ -98,8 +47,11 @@ std::optional<std::string> aux_size_fault(const AuxFileInfo& file) {
 // given only to a file of exactly that size and the right digest.
 net::Result<net::Unit> fetch_aux(const UpdateConfig& config, const AuxFileInfo& file, const fs::path& target) {
     const uint64_t size = file.file_size_bytes;
-    PartialFile out(target);
-    if (auto e = out.open()) return *e;
+    PartialFile out(target, 0600);
+    const auto write_error = [&](const std::string& why) {
+        return net::Error{"cannot write " + out.partial().string() + ": " + why, net::ErrorKind::File, 0};
+    };
+    if (auto e = out.open()) return write_error(*e);
     Sha256 digest;
     uint64_t got = 0;
     auto on_head = [&](const net::HttpHead& h) -> std::optional<net::Error> {
@@ -110,7 +62,7 @@ net::Result<net::Unit> fetch_aux(const UpdateConfig& config, const AuxFileInfo& 
     auto on_data = [&](std::string_view piece) -> std::optional<net::Error> {
         // The transfer stops here: nothing beyond the size is read.
         if (piece.size() > size - got) return net::Error::other(aux_too_long_text(size));
-        if (auto e = out.write(piece)) return e;
+        if (auto e = out.write(piece)) return write_error(*e);
         digest.update(piece);
         got += piece.size();
         return std::nullopt;
@@ -121,7 +73,7 @@ net::Result<net::Unit> fetch_aux(const UpdateConfig& config, const AuxFileInfo& 
     if (got < size) return net::Error{aux_too_short_text(got, size), net::ErrorKind::UnexpectedEof, 0};
     if (!checksum_matches(digest.hex(), file.checksum_sha256))
         return net::Error::other("Weryfikacja sumy kontrolnej pliku " + file.rel_path + " nie powiodla sie");
-    if (auto e = out.commit()) return *e;
+    if (auto e = out.commit()) return write_error(*e);
     return net::Unit{};
 }
 

@@ -78,9 +78,6 @@ QColor Theme::accent() const {
     return scheme_color(argb(dark_ ? 0xFF60CDFF : 0xFF005FB8), platform_accent_);
 }
 QColor Theme::accent_foreground() const { return dark_ ? rgba(0, 0, 0, 255) : rgba(255, 255, 255, 255); }
-QColor Theme::selection_background() const {
-    return scheme_color(argb(dark_ ? 0xFFFFCD60 : 0xFFB85F00), platform_accent_);
-}
 
 void ThemeMode::follow(const Theme* theme) {
     auto update = [this, theme] {

@@ -88,7 +88,8 @@ public:
     QColor window_background() const { return background(); }
     QColor accent() const;
     QColor accent_foreground() const;
-    QColor selection_background() const;
+    // The selected row takes the accent text's colour.
+    QColor selection_background() const { return accent_text(); }
 
 Q_SIGNALS:
     void changed();
