@@ -261,8 +261,9 @@ TEST_F(UsbConfiguration, WifiOverUsbSavesWithoutConfirmation) {
     type(QStringLiteral("haslo-magazyn"));
     view->click(find_in(form, "wifi_save_button"));
     EXPECT_EQ(find("wifi_section")->property("confirm_condition").toBool(), false);
-    EXPECT_TRUE(wait_until([&] { return usb_model->slot(1) == "Magazyn"; }, 20s));
-    EXPECT_EQ(usb_model->slot(2), "haslo-magazyn");
+    // The name is written first, the password after it.
+    EXPECT_TRUE(wait_until([&] { return usb_model->slot(1) == "Magazyn" && usb_model->slot(2) == "haslo-magazyn"; }, 20s))
+        << usb_model->slot(1) << " / " << usb_model->slot(2);
 }
 
 // Keys: at 32 characters a typed character is refused but Backspace still
