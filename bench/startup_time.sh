@@ -28,7 +28,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 # it once it accepts clients, and fails at once when it is taken.
 for ((try = 0; ; try++)); do
     display=:$((400 + RANDOM % 500))
-    Xvfb "$display" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb "$display" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
     until [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null; do sleep 0.05; done
     [ -s "$work/display" ] && break
