@@ -400,7 +400,18 @@ private:
             quick_dialog_->setProperty(size, std::min(quick_dialog_->property(implicit).toDouble(), (room - 20) / scale));
         // File names match the filters in any case: LOGO.PNG is listed with the images.
         if (auto* list = quick_dialog_->findChild<QQuickItem*>(QStringLiteral("fileDialogListView")))
-            if (QObject* model = list->property("model").value<QObject*>()) model->setProperty("caseSensitive", false);
+            if (QObject* model = list->property("model").value<QObject*>()) {
+                model->setProperty("caseSensitive", false);
+                // Qt 6.4's folder model loses that change when it comes while
+                // the first listing is being read: its reader goes back to
+                // sleep and the list keeps only the lower-case matches. A
+                // change of the hidden-files setting always wakes it for a
+                // new listing; set and reset at once, the listing it reads
+                // in the end is the one asked for.
+                const bool hidden = model->property("showHidden").toBool();
+                model->setProperty("showHidden", !hidden);
+                model->setProperty("showHidden", hidden);
+            }
         if (setup_.file_mode == kSaveFile) {
             if (auto* box = quick_dialog_->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")))
                 name_box_ = std::make_unique<NameBox>(quick_dialog_.data(), box);
