@@ -304,6 +304,7 @@ public:
             return std::nullopt;
         }
         const bool save = setup_.file_mode == kSaveFile;
+        const QPointer<QQuickItem> opener = window_.activeFocusItem();
         dialog_->setProperty("parentWindow", QVariant::fromValue<QWindow*>(&window_));
         dialog_->setProperty("fileMode", setup_.file_mode);
         dialog_->setProperty("nameFilters", name_filters(*setup_.filters));
@@ -324,6 +325,9 @@ public:
         while (!finished_) {
             if (loop_.exec() != 0) break;  // the program is quitting
         }
+        // Qt hands the keyboard to the window's content when its dialog
+        // closes; it goes back to the control that opened the dialog.
+        if (opener && opener->isVisible() && opener->isEnabled()) opener->forceActiveFocus(Qt::OtherFocusReason);
         return answer_;
     }
 

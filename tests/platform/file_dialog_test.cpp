@@ -340,6 +340,37 @@ TEST_F(OpenDialog, LocationBarPathIsTheFileItNames) {
     });
 }
 
+// The control that opened the dialog has the keyboard again once it closes,
+// whether a file was chosen or not.
+TEST_F(OpenDialog, ClosingGivesTheKeyboardBackToTheOpener) {
+    make({"a.png"});
+    QQuickItem opener(window.contentItem());
+    opener.setSize({100, 30});
+    opener.setActiveFocusOnTab(true);
+    const std::pair<const char*, User> closings[] = {
+        {"cancelled", [](QQuickWindow& w) { press_cancel(w); }},
+        {"escape", [](QQuickWindow& w) {
+             expect_listing(w, {"a.png"});
+             QTest::keyClick(&w, Qt::Key_Escape);
+         }},
+        {"chosen", [](QQuickWindow& w) {
+             expect_listing(w, {"a.png"});
+             click(w, list_entry(w, "a.png"));
+             press_accept(w);
+         }},
+    };
+    for (const auto& [what, user] : closings) {
+        SCOPED_TRACE(what);
+        opener.forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(opener.hasActiveFocus());
+        bool shown = false;
+        run_open_dialog(engine, OpenFileRequest{{{"Obrazy", {"png"}}}, folder()}, user_acts(user, &shown));
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opener.hasActiveFocus(); }, 1000))
+            << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "nothing");
+    }
+}
+
 TEST(FileDialogWithoutWindow, IsLoggedAndAnswersNothing) {
     LogLines log;
     EXPECT_EQ(make_qt_file_dialogs()->open_file({{{"Firmware", {"bin"}}}, std::nullopt}), std::nullopt);
